@@ -1,7 +1,15 @@
 // The blocking client against a loopback server that answers with prepared bytes.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "platform/net/TcpServer.h"
 #include "sheet/report/client/ClientSocket.h"
@@ -32,7 +40,70 @@ private:
     TTcpServer FServer;
 };
 
+// Answers one request with its reply in the given pieces, a pause between them so that the
+// client meets each piece on its own, then closes.
+class TPieceServer {
+public:
+    explicit TPieceServer(std::vector<std::string> pieces) {
+        FListen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(bind(FListen, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
+        EXPECT_EQ(listen(FListen, 1), 0);
+        socklen_t length = sizeof at;
+        getsockname(FListen, reinterpret_cast<sockaddr *>(&at), &length);
+        FPort = ntohs(at.sin_port);
+        FThread = std::thread([this, pieces] {
+            const int client = accept(FListen, nullptr, nullptr);
+            if (client < 0)
+                return;
+            char request[64];
+            if (recv(client, request, sizeof request, 0) > 0)
+                for (const std::string &piece : pieces) {
+                    send(client, piece.data(), piece.size(), MSG_NOSIGNAL);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+            close(client);
+        });
+    }
+    ~TPieceServer() {
+        FThread.join();
+        close(FListen);
+    }
+    int Port() const { return FPort; }
+
+private:
+    int FListen = -1;
+    int FPort = 0;
+    std::thread FThread;
+};
+
 } // namespace
+
+// The length and the body may come in any pieces: three bytes of the length, or a body short of
+// its last byte, are waited on.
+TEST(ClientSocket, AReplyInPiecesIsReadWhole) {
+    struct TCase {
+        const char *Name;
+        std::vector<std::string> Pieces;
+        std::string Expected;
+    };
+    const std::string negative = Int32(-5), body = Int32(10) + "abcdef";
+    const TCase cases[] = {
+        {"length split after its third byte", {negative.substr(0, 3), negative.substr(3) + "q"}, negative + "q"},
+        {"last byte of the body alone", {body.substr(0, 9), body.substr(9)}, body},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPieceServer server(c.Pieces);
+        TClientSocket socket;
+        socket.Connect("127.0.0.1", server.Port());
+        const auto reply = socket.SendRecv("ping", false);
+        ASSERT_TRUE(reply.has_value());
+        EXPECT_EQ(*reply, c.Expected);
+    }
+}
 
 TEST(ClientSocket, ReplyCarriesItsOwnLength) {
     struct TCase {
