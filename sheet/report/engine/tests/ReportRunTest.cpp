@@ -414,6 +414,27 @@ TEST(ReportRun, FormatRangeFormatsTheRangeInEveryCopy) {
     }
 }
 
+TEST(ReportRun, FormatRangeInAColumnBandFollowsEachCopyUnlessAbsolute) {
+    TTemplate t;
+    t.Text(1, 2, u"<#Items.Name><#FORMAT RANGE(B2;Highlight)><#FORMAT RANGE($H$1;Highlight)>"
+                 u"<#FORMAT RANGE(C3;Highlight)>");
+    t.Text(1, 3, u"end");
+    t.Name(u"I_Items_I", 1, 2, 2, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(3), 1);
+    report.UserFormats[u"highlight"] = std::make_shared<THighlight>();
+    auto out = t.Run(report);
+    ASSERT_EQ(At(*out, 1, 5), u"end");
+    auto filled = [&](int row, int col) {
+        return out->FormatAt(std::max(0, out->CellFormatIndex(row, col))).FillPattern.Pattern == psSolid;
+    };
+    for (int col = 1; col <= 11; ++col) {
+        EXPECT_EQ(filled(2, col), col >= 2 && col <= 4) << col;
+        EXPECT_EQ(filled(1, col), col == 8) << col;
+        EXPECT_EQ(filled(3, col), col == 5) << col; // right of the band: moved with it
+    }
+}
+
 TEST(ReportRun, AUserTableWithoutItsEventIsAnError) {
     TZoduVerReport report;
     TUserTableEventArgs args(u"T", u"x");
