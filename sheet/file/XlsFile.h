@@ -913,6 +913,13 @@ public:
     // New bytes for a picture found by object index and path, or by image index; its shape and
     // place stay.
     void ReplaceImageData(int index, const TBytes *data, int imageType, bool byObject, std::u16string_view objectPath);
+    // Images drawn by the platform's render engine: one drawing object as PNG or SVG, a block of
+    // cells as PNG, and the size in points a block takes.
+    void RenderObjectImage(int objectIndex, std::u16string_view objectPath, double dpi, TStream &png);
+    void RenderCellsImage(const TXlsCellRange &range, double dpi, double zoom, TStream &png);
+    void MeasureCellRange(const TXlsCellRange &range, double &width, double &height);
+    void RenderObjectSvg(int objectIndex, std::u16string_view objectPath, TStream &svg);
+    std::string RenderObjectSvgText(int objectIndex, std::u16string_view objectPath);
     // The picture a blip-store entry's body holds, written to output as a file of its kind;
     // adapter error 4 when its parts do not fit.
     static void ExtractBlipPicture(const TBytes &body, int imageType, TStream &output);

@@ -101,6 +101,10 @@ TEST(XlsFileClipboard, HtmlComesFromTheRenderingEngine) {
             const std::string html = "<td>" + N(workbook.ReadCell(range.Top, range.Left).ToString()) + "</td>";
             out.Write(html.data(), static_cast<std::int64_t>(html.size()));
         }
+        void RenderCellsImage(TExcelFile &, const TXlsCellRange &, double, double, TStream &) override {}
+        void MeasureCellRange(TExcelFile &, const TXlsCellRange &, double &, double &) override {}
+        void RenderObjectImage(TExcelFile &, int, std::u16string_view, double, TStream &) override {}
+        void RenderObjectSvg(TExcelFile &, int, std::u16string_view, TStream &) override {}
     };
     TRenderEngineFactory::Install(std::make_shared<THtmlEngine>());
     const TBytes bytes = Copied(book, 2, TXlsCellRange::Create(2, 2, 3, 4));

@@ -314,6 +314,32 @@ public:
         return 1;
     }
     void WriteClipboardHtml(TExcelFile &, const TXlsCellRange &, TStream &) override {}
+    void RenderCellsImage(TExcelFile &workbook, const TXlsCellRange &range, double dpi, double zoom,
+                          TStream &png) override {
+        Drawn.push_back({&workbook, range, -1, u"", dpi, zoom});
+        png.Write("png", 3);
+    }
+    void MeasureCellRange(TExcelFile &workbook, const TXlsCellRange &range, double &width, double &height) override {
+        Drawn.push_back({&workbook, range, -1, u"", 0, 0});
+        width = 12.5, height = 30;
+    }
+    void RenderObjectImage(TExcelFile &workbook, int object, std::u16string_view path, double dpi,
+                           TStream &png) override {
+        Drawn.push_back({&workbook, TXlsCellRange(), object, std::u16string(path), dpi, 0});
+        png.Write("png", 3);
+    }
+    void RenderObjectSvg(TExcelFile &workbook, int object, std::u16string_view path, TStream &svg) override {
+        Drawn.push_back({&workbook, TXlsCellRange(), object, std::u16string(path), 0, 0});
+        svg.Write("<svg/>", 6);
+    }
+    struct Drawing {
+        TExcelFile *Workbook;
+        TXlsCellRange Range;
+        int Object;
+        std::u16string Path;
+        double Dpi, Zoom;
+    };
+    std::vector<Drawing> Drawn;
     struct Call {
         TExcelFile *Workbook;
         int Percent, Scale;
@@ -322,6 +348,55 @@ public:
     };
     std::vector<Call> Calls;
 };
+
+// The image entry points check what is the workbook's to check and pass the rest on unchanged.
+TEST_F(XlsFileLayout, ImagesOfCellsAndObjectsComeFromTheEngine) {
+    TMemoryStream out;
+    try {
+        Book.RenderCellsImage(TXlsCellRange::Create(1, 1, 2, 2), 96, 1, out);
+        FAIL() << "no error without an engine";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), u"The render engine has not been initialized for the current platform.");
+    }
+    auto engine = std::make_shared<RecordingEngine>();
+    TRenderEngineFactory::Install(engine);
+    const int rows = ActiveMaxRowCount(), cols = ActiveMaxColCount();
+    struct TCase {
+        int Top, Left, Bottom, Right, Error;
+    };
+    const TCase cases[] = {
+        {1, 1, rows, cols, -1}, {0, 1, 2, 2, 3}, {1, 1, rows + 1, 2, 3}, {1, 0, 2, 2, 4}, {1, 1, 2, cols + 1, 4},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.Top) + "," + std::to_string(c.Left) + ":" + std::to_string(c.Bottom) + "," +
+                     std::to_string(c.Right));
+        const TXlsCellRange range = TXlsCellRange::Create(c.Top, c.Left, c.Bottom, c.Right);
+        EXPECT_EQ(CoreErrorOf([&] { Book.RenderCellsImage(range, 150, 2, out); }), c.Error);
+    }
+    double width = 0, height = 0;
+    Book.MeasureCellRange(TXlsCellRange::Create(3, 2, 4, 5), width, height);
+    Book.RenderObjectImage(7, u"@\\a", 300, out);
+    EXPECT_EQ(Book.RenderObjectSvgText(2, u""), "<svg/>");
+    TXlsFile closed;
+    EXPECT_EQ(CoreErrorOf([&] { closed.RenderObjectImage(1, u"", 96, out); }), 2);
+    EXPECT_EQ(CoreErrorOf([&] { closed.RenderObjectSvgText(1, u""); }), 2);
+    EXPECT_EQ(CoreErrorOf([&] { closed.RenderCellsImage(TXlsCellRange::Create(1, 1, 1, 1), 96, 1, out); }), 2);
+    closed.MeasureCellRange(TXlsCellRange::Create(1, 1, 1, 1), width, height); // needs no open file
+    TRenderEngineFactory::Install(nullptr);
+    EXPECT_EQ(width, 12.5);
+    EXPECT_EQ(height, 30);
+    ASSERT_EQ(engine->Drawn.size(), 5u);
+    EXPECT_EQ(engine->Drawn[0].Range.Bottom, rows);
+    EXPECT_EQ(engine->Drawn[0].Dpi, 150);
+    EXPECT_EQ(engine->Drawn[0].Zoom, 2);
+    EXPECT_EQ(engine->Drawn[1].Range.Right, 5);
+    EXPECT_EQ(engine->Drawn[2].Object, 7);
+    EXPECT_EQ(engine->Drawn[2].Path, u"@\\a");
+    EXPECT_EQ(engine->Drawn[2].Dpi, 300);
+    EXPECT_EQ(engine->Drawn[3].Object, 2);
+    EXPECT_EQ(engine->Drawn[4].Workbook, &closed);
+    EXPECT_EQ(out.Data(), (TBytes{'p', 'n', 'g', 'p', 'n', 'g'}));
+}
 
 TEST_F(XlsFileLayout, AutomaticBreaksCheckTheirArgumentsAndNeedAnEngine) {
     EXPECT_EQ(CoreErrorOf([&] { Book.InsertAutoPageBreaks(50, 49); }), 5);

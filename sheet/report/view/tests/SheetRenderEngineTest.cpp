@@ -1,12 +1,17 @@
-// The workbook object's calls that wait for a render engine: the HTML clipboard text and the
-// automatic page breaks with rows kept together.
+// The workbook object's calls that wait for a render engine: the HTML clipboard text, the
+// automatic page breaks with rows kept together, and images of cells and pictures.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
 #include <QString>
+#include <cmath>
 #include <regex>
 
 #include "sheet/file/XlsFile.h"
 #include "sheet/model/core/Streams.h"
+#include "sheet/model/images/ImageType.h"
 #include "sheet/report/view/SheetRenderEngine.h"
 
 using namespace sheet;
@@ -85,4 +90,49 @@ TEST_F(RenderEngine, ARangeIsBrokenAloneAtThePagesRealSize) {
     File.ClearPageBreaks();
     EXPECT_EQ(File.InsertAutoPageBreaks(0, 100), 4);
     EXPECT_TRUE(File.HasRowPageBreak(24));
+}
+
+TEST_F(RenderEngine, ABlockOfCellsAndAPictureBecomeImagesOfTheirSize) {
+    File.WriteCellValue(1, 1, -1, TCellValue::FromText(u"Tank"));
+    double width = 0, height = 0;
+    File.MeasureCellRange(TXlsCellRange::Create(1, 1, 2, 2), width, height);
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
+    TMemoryStream cells;
+    File.RenderCellsImage(TXlsCellRange::Create(1, 1, 2, 2), 144, 1, cells);
+    QImage shot;
+    ASSERT_TRUE(shot.loadFromData(reinterpret_cast<const uchar *>(cells.Data().data()),
+                                  static_cast<int>(cells.Data().size()), "PNG"));
+    EXPECT_EQ(shot.width(), static_cast<int>(std::ceil(width * 2)));
+    EXPECT_EQ(shot.height(), static_cast<int>(std::ceil(height * 2)));
+
+    // A 40 x 20 pixel picture anchored over 3 columns and 4 rows is drawn at the anchor's size.
+    QImage picture(40, 20, QImage::Format_RGB888);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    TImageProperties at;
+    at.Anchor = TClientAnchor::Create(atMoveAndResize, 4, 0, 2, 0, 8, 0, 5, 0);
+    File.PlaceImage(TBytes(png.begin(), png.end()), xitPng, at);
+    const int object = File.ImageObjectIndex(1);
+    const TUIRectangle bounds = File.ObjectAnchorToBounds(File.ImagePropertiesAt(1)->Anchor);
+    TMemoryStream image;
+    File.RenderObjectImage(object, u"", 72, image);
+    QImage drawn;
+    ASSERT_TRUE(drawn.loadFromData(reinterpret_cast<const uchar *>(image.Data().data()),
+                                   static_cast<int>(image.Data().size()), "PNG"));
+    EXPECT_EQ(drawn.width(), static_cast<int>(std::ceil(bounds.Width * 0.75)));
+    EXPECT_EQ(drawn.height(), static_cast<int>(std::ceil(bounds.Height * 0.75)));
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::darkCyan));
+    const std::string svg = File.RenderObjectSvgText(object, u"");
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("<image"), std::string::npos);
+
+    // Anything but a picture is refused, and nothing is written.
+    const int shape = File.AddAutoShapeSimple(1, TClientAnchor::Create(atMoveDontResize, 1, 0, 2, 0, 2, 0, 3, 0), u"Badge");
+    TMemoryStream none;
+    EXPECT_THROW(File.RenderObjectImage(shape, u"", 96, none), Exception);
+    EXPECT_TRUE(none.Data().empty());
 }
