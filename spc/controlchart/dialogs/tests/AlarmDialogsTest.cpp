@@ -11,6 +11,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
 
@@ -51,6 +52,8 @@ protected:
         Rules[1] = {1, "1", "ff00", "rule one", "R1"};
         Rules[2] = {2, "0", "nothex", "rule two", "R2"};
         Output.sound[3] = {4, 2, 1, "/sounds/a.wav"};
+        Rules[100] = {100, "1", "0", "last", "L"};
+        Output.sound[100] = {100, 999, 999, "/sounds/z.wav"};
     }
     bool Run(const std::function<void(TAlarmParamsDlg &)> &act, const char *button = "OK") {
         TDialogDriver::Expect<TAlarmParamsDlg>([&, button](TAlarmParamsDlg &d) {
@@ -82,12 +85,31 @@ TEST_F(AlarmDialogs, RulesAndSoundsComeBackRowForRow) {
         EXPECT_EQ(d.RuleGrid()->item(1, 3)->text().toStdString(), "FF") << "no colour shows red";
         EXPECT_EQ(d.SoundGrid()->item(0, 1)->text().toStdString(), "") << "an unused sound stays empty";
         EXPECT_EQ(d.SoundGrid()->item(2, 2)->text().toStdString(), "/sounds/a.wav");
+        EXPECT_EQ(d.RuleGrid()->item(99, 2)->text().toStdString(), "100") << "the last row is entry 100";
+        EXPECT_EQ(d.SoundGrid()->item(99, 3)->text().toStdString(), "999");
+        d.RuleGrid()->item(99, 5)->setText("edited");
         d.RuleGrid()->item(0, 2)->setText("7");
         d.RuleGrid()->item(1, 2)->setText("x");
+        // The colour ellipsis starts from the cell's colour and gives back six lower-case digits.
+        TDialogDriver::OnNextModal([](QDialog &dialog) {
+            auto &colours = dynamic_cast<QColorDialog &>(dialog);
+            EXPECT_EQ(colours.currentColor(), QColor(0, 0xff, 0));
+            colours.setCurrentColor(QColor(0, 0, 0xff));
+            QMetaObject::invokeMethod(&colours, "accept");
+        });
+        d.RuleGrid()->cellDoubleClicked(0, 3);
+        // A colour that does not read opens no colour dialog.
+        d.RuleGrid()->item(1, 3)->setText("zz");
+        d.RuleGrid()->cellDoubleClicked(1, 3);
+        d.RuleGrid()->item(1, 3)->setText("FF");
         TDialogDriver::SetChecked(d, "CheckBox1", true);
         TDialogDriver::SetText(d, "Memo1", "proc Func {i} {return 1}");
     }));
     EXPECT_EQ(Rules[1].No, 7);
+    EXPECT_EQ(Rules[1].cl, "ff0000");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"'$zz' is not a valid integer value"});
+    EXPECT_EQ(Rules[100].Cm, "edited");
+    EXPECT_EQ(Output.sound[100].delay, 999);
     EXPECT_EQ(Rules[2].No, 2) << "a rule number that does not read keeps its value";
     EXPECT_EQ(Rules[2].cl, "FF");
     EXPECT_EQ(GetRuleColor(Rules, 2), 255);
@@ -102,6 +124,27 @@ TEST_F(AlarmDialogs, RulesAndSoundsComeBackRowForRow) {
 
 // The script goes to a text file in the system's code page and comes back from it; a table box
 // lists the tables of the database each time it drops down.
+// The first entry holding a number answers for it; 0 finds the first empty entry.
+TEST_F(AlarmDialogs, RuleLookupsTakeTheFirstEntryHoldingTheNumber) {
+    TRuleStyleList rules{};
+    for (int i = 1; i <= KRuleCount; ++i)
+        rules[static_cast<size_t>(i)].No = i + 1000;
+    rules[5] = {42, "1", "ff", "five", "S5"};
+    rules[9] = {42, "1", "00ff", "nine", "S9"};
+    rules[7].No = 0;
+    rules[12].No = 0;
+    rules[100].No = 77;
+    EXPECT_EQ(FindRule(rules, 42), 5);
+    EXPECT_EQ(GetRuleCmt(rules, 42), "five");
+    EXPECT_EQ(GetRuleSubCmt(rules, 42), "S5");
+    EXPECT_EQ(GetRuleColor(rules, 42), 0xff);
+    EXPECT_EQ(FindRule(rules, 0), 7);
+    EXPECT_EQ(FindRule(rules, 77), 100);
+    EXPECT_EQ(FindRule(rules, 43), -1);
+    EXPECT_EQ(GetRuleCmt(rules, 43), "");
+    EXPECT_EQ(GetRuleSubCmt(rules, 43), "");
+}
+
 TEST_F(AlarmDialogs, TheScriptFileAndTheTableListOfTheDatabase) {
     Source.Shell("create table Made_Here (x integer);");
     const std::string path = Temp.File("rules.txt");
@@ -170,16 +213,20 @@ TEST_F(AlarmDialogs, TheRemoteServerTakesTheFixedTypes) {
     TSqliteServer server(Source.File());
     ASSERT_TRUE(server.Start("127.0.0.1", 0));
     Db.DSN = "*127.0.0.1";
-    std::string statement;
+    std::string statement, colours;
     ASSERT_TRUE(Run([&](TAlarmParamsDlg &d) {
         d.RemotePort = server.Port();
         TDialogDriver::SetText(d, "cbxEventlog", "KP_Event_Log");
         statement = d.CreateLogTable(ltEventLog);
+        TDialogDriver::SetText(d, "cbxAlarmColor", "KP_Alarm_Color");
+        colours = d.CreateLogTable(ltAlarmColor);
     }));
+    EXPECT_EQ(colours, "Create table KP_Alarm_Color ( ID REAL, Alarm_Code INTEGER, Alarm_State INTEGER, f_Color "
+                       "TEXT, b_Color TEXT)");
     EXPECT_EQ(statement, "Create table KP_Event_Log ( ID REAL, ETIME REAL, ESTR TEXT, ETYPE INTEGER, CMT TEXT, "
                          "SUBCMT TEXT)");
     EXPECT_EQ(Source.Shell("select count(*) from pragma_table_info('KP_Event_Log');"), "6\n");
-    EXPECT_EQ(Messages(), std::vector<std::string>{"テーブルを作成しました"});
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"テーブルを作成しました", "テーブルを作成しました"}));
 }
 
 TEST_F(AlarmDialogs, StandardRulesOnlyAfterConfirmation) {

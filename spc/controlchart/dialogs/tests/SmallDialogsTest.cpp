@@ -144,9 +144,11 @@ TEST_F(SmallDialogs, PickedTagsFillTheGridUpToAHundredNames) {
             text += (i > 1 ? "|T" : "T") + std::to_string(i);
         return text;
     };
-    for (int count : {100, 101}) {
+    // A trailing "|" ends the picker's text with a line break.
+    const std::pair<int, const char *> answers[] = {{100, ""}, {100, "|"}, {101, ""}, {101, "|"}};
+    for (const auto &[count, tail] : answers) {
         ClearRecordedMessages();
-        setenv("KORVANE_TAGSEL_ANSWER", answer(count).c_str(), 1);
+        setenv("KORVANE_TAGSEL_ANSWER", (answer(count) + tail).c_str(), 1);
         TKvParams params;
         params.tags = "A\r\nB\r\n";
         params.d_typ = "1,2";
@@ -157,7 +159,7 @@ TEST_F(SmallDialogs, PickedTagsFillTheGridUpToAHundredNames) {
             TDialogDriver::Click(d, "OK");
         });
         TAxisType dialog;
-        ASSERT_TRUE(dialog.AxisType(params)) << count;
+        ASSERT_TRUE(dialog.AxisType(params)) << count << tail;
         if (count == 100) {
             EXPECT_TRUE(RecordedMessages().empty());
             EXPECT_EQ(params.tags.substr(0, 8), "T1\r\nT2\r\n");
