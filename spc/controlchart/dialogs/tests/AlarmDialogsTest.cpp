@@ -7,7 +7,6 @@
 
 #include "ChartTestSupport.h"
 #include "outside/sqliteserver/SqliteServer.h"
-#include "platform/system/DynamicLibrary.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 
@@ -17,29 +16,21 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
-
 namespace {
 
-// KorSPC.ini beside the test program, written whole and renamed into place (tests run at once).
-void WriteProgramIni() {
-    const std::string ini = "[ALARM_LOG]\n"
-                            "COL1NAME=ID\nCOL1TYPE=integer\nCOL2NAME=E_DATE\nCOL2TYPE=timestamp\n"
-                            "COL3NAME=R_DATE\nCOL3TYPE=timestamp\nCOL4NAME=c_type\nCOL4TYPE=varchar(1)\n"
-                            "COL5NAME=E_STR\nCOL5TYPE=varchar(64)\nCOL6NAME=R_STR\nCOL6TYPE=varchar(64)\n"
-                            "COL7NAME=ERROR_CODE\nCOL7TYPE=integer\nCOL8NAME=ERROR_CMT\nCOL8TYPE=varchar(255)\n"
-                            "COL9NAME=e_type\nCOL9TYPE=integer\nCOL10NAME=CONFIRM\nCOL10TYPE=integer\n"
-                            "COL11NAME=TITLE\nCOL11TYPE=varchar(255)\nCOL12NAME=UNIT\nCOL12TYPE=varchar(255)\n"
-                            "[EVENT_LOG]\n"
-                            "COL1NAME=ID\nCOL1TYPE=integer\nCOL2NAME=ETIME\nCOL2TYPE=timestamp\n"
-                            "COL3NAME=ESTR\nCOL3TYPE=varchar(64)\nCOL4NAME=ETYPE\nCOL4TYPE=integer\n"
-                            "COL5NAME=CMT\nCOL5TYPE=varchar(255)\nCOL6NAME=SUBCMT\nCOL6TYPE=varchar(255)\n";
-    const std::string target = ProgramFolder() + "/KorSPC.ini";
-    const std::string part = target + "." + std::to_string(::getpid());
-    std::ofstream(part) << ini;
-    std::filesystem::rename(part, target);
+// The KorSPC.ini the dialog reads from its program folder, here the test's own folder.
+void WriteProgramIni(const TTempFolder &folder) {
+    folder.Write("KorSPC.ini", "[ALARM_LOG]\n"
+                               "COL1NAME=ID\nCOL1TYPE=integer\nCOL2NAME=E_DATE\nCOL2TYPE=timestamp\n"
+                               "COL3NAME=R_DATE\nCOL3TYPE=timestamp\nCOL4NAME=c_type\nCOL4TYPE=varchar(1)\n"
+                               "COL5NAME=E_STR\nCOL5TYPE=varchar(64)\nCOL6NAME=R_STR\nCOL6TYPE=varchar(64)\n"
+                               "COL7NAME=ERROR_CODE\nCOL7TYPE=integer\nCOL8NAME=ERROR_CMT\nCOL8TYPE=varchar(255)\n"
+                               "COL9NAME=e_type\nCOL9TYPE=integer\nCOL10NAME=CONFIRM\nCOL10TYPE=integer\n"
+                               "COL11NAME=TITLE\nCOL11TYPE=varchar(255)\nCOL12NAME=UNIT\nCOL12TYPE=varchar(255)\n"
+                               "[EVENT_LOG]\n"
+                               "COL1NAME=ID\nCOL1TYPE=integer\nCOL2NAME=ETIME\nCOL2TYPE=timestamp\n"
+                               "COL3NAME=ESTR\nCOL3TYPE=varchar(64)\nCOL4NAME=ETYPE\nCOL4TYPE=integer\n"
+                               "COL5NAME=CMT\nCOL5TYPE=varchar(255)\nCOL6NAME=SUBCMT\nCOL6TYPE=varchar(255)\n");
 }
 
 class AlarmDialogs : public ::testing::Test {
@@ -47,7 +38,7 @@ protected:
     void SetUp() override {
         ClearRecordedMessages();
         TDialogDriver::Clear();
-        WriteProgramIni();
+        WriteProgramIni(Temp);
         Db.DSN = Source.Dsn();
         Rules[1] = {1, "1", "ff00", "rule one", "R1"};
         Rules[2] = {2, "0", "nothex", "rule two", "R2"};
@@ -57,6 +48,7 @@ protected:
     }
     bool Run(const std::function<void(TAlarmParamsDlg &)> &act, const char *button = "OK") {
         TDialogDriver::Expect<TAlarmParamsDlg>([&, button](TAlarmParamsDlg &d) {
+            d.ProgramDir = Temp.Path();
             act(d);
             TDialogDriver::Click(d, button);
         });
@@ -230,7 +222,7 @@ TEST_F(AlarmDialogs, TheRemoteServerTakesTheFixedTypes) {
 }
 
 TEST_F(AlarmDialogs, StandardRulesOnlyAfterConfirmation) {
-    std::ofstream(ProgramFolder() + "/TCL.txt") << "proc Func {i} {return 9}";
+    Temp.Write("TCL.txt", "proc Func {i} {return 9}");
     ASSERT_TRUE(Run([](TAlarmParamsDlg &d) {
         PushMessageBoxAnswer(IDCANCEL);
         d.LoadStandardRules();
