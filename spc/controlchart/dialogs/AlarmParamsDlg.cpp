@@ -5,7 +5,6 @@
 
 #include "platform/registry/IniFile.h"
 #include "platform/system/CodePage.h"
-#include "platform/system/DynamicLibrary.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/TextFile.h"
 #include "platform/ui/Dialogs.h"
@@ -288,7 +287,7 @@ std::string TAlarmParamsDlg::CreateLogTable(TLogTableKind kind) {
     static const char *const AlarmTypes[] = {"REAL", "REAL", "REAL", "TEXT", "TEXT", "TEXT",
                                              "INTEGER", "TEXT", "INTEGER", "TEXT", "TEXT", "TEXT"};
     static const char *const EventTypes[] = {"REAL", "REAL", "TEXT", "INTEGER", "TEXT", "TEXT"};
-    TIniFile ini(ProgramFolder() + "/KorSPC.ini");
+    TIniFile ini(ProgramDir + "/KorSPC.ini");
     std::vector<std::string> names(13), types(13);
     for (int p = 1; p <= positions; ++p) {
         const std::string key = "COL" + std::to_string(p);
@@ -365,7 +364,7 @@ void TAlarmParamsDlg::LoadStandardRules() {
     if (KvMessageBox("標準ルールを読込みますか", Caption(), MB_OKCANCEL | MB_ICONINFORMATION) != IDOK)
         return;
     std::string text;
-    if (TryReadTextFile(ProgramFolder() + "/TCL.txt", text))
+    if (TryReadTextFile(ProgramDir + "/TCL.txt", text))
         FScript->SetText(text);
     else
         KvMessageBox("Load TCL Text Error\r\n指定したファイルは見つかりませんでした", "エラーメッセージ",

@@ -3,6 +3,7 @@
 // tags that receive the alarm number and the alarm sounds per rule.
 #pragma once
 
+#include "platform/system/DynamicLibrary.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/StdCtrls.h"
@@ -45,6 +46,8 @@ public:
     QTableWidget *RuleGrid() const { return FRules; }
     QTableWidget *SoundGrid() const { return FSounds; }
     int RemotePort = 3778; // of a remote SQLite server ("*" data sources)
+    // The folder of KorSPC.ini and TCL.txt.
+    std::string ProgramDir = ProgramFolder();
 
 private:
     TComboBox *TableBox(TLogTableKind kind) const;

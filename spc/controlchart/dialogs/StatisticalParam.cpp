@@ -340,12 +340,17 @@ void TStatisticalParam::FillCsvColumnLists() {
 }
 
 void TStatisticalParam::PressConnect(int chart) {
-    if (FKvTags.bKvConnect)
-        return;
     TSpeedButton *toggle = FConnect[static_cast<size_t>(chart)];
     bool otherDown = false;
     for (int c = 0; c < 3; ++c)
         otherDown = otherDown || (c != chart && FConnect[static_cast<size_t>(c)]->Down());
+    // The toggles are one group: the pressed one takes over the connection a released one held.
+    if (toggle->Down())
+        for (int c = 0; c < 3; ++c)
+            if (c != chart)
+                FConnect[static_cast<size_t>(c)]->SetDown(false);
+    if (FKvTags.bKvConnect)
+        return;
     if (toggle->Down()) {
         if (StatiFlag(FKvTags, chart))
             return;

@@ -74,6 +74,8 @@ TEST_F(ControlMembers, SrcAndSetSrc) {
     chart->Put("SRC", TVariant(path));
     EXPECT_EQ(chart->Get("SRC").AsText(), path);
     EXPECT_EQ(Chart().FScale.Titol, "一番");
+    EXPECT_EQ(chart->Get("RDate").AsText(), "") << "the window edges are never read back";
+    EXPECT_EQ(chart->Get("LDate").AsText(), "");
     chart->Put("SRC", TVariant(std::string()));
     EXPECT_EQ(chart->Get("SRC").AsText(), path); // an empty SRC put changes nothing
     chart->Call("SetSrc", std::string());

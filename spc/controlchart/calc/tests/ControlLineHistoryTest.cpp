@@ -76,6 +76,15 @@ TEST_F(CsvHistory, EachSubgroupTakesTheRowInForceAtItsTime) {
     EXPECT_DOUBLE_EQ(Chart.FXVStyle.vLastUCL, 30);
 }
 
+// A row is in force from its own second on, not before.
+TEST_F(CsvHistory, ARowIsInForceFromItsOwnTime) {
+    Temp.Write("lines.csv", "\"2026/03/02 09:00:00\",15,12,9,1\n\"2026/03/02 13:00:01\",30,20,10,3\n");
+    Chart.SPCDataCalc();
+    ExpectX(Chart.FChartData.Items(0), Chart.FXUCL, Chart.FXAvl, Chart.FXLCL);
+    ExpectX(Chart.FChartData.Items(1), 15, 12, 9);
+    ExpectX(Chart.FChartData.Items(2), 15, 12, 9);
+}
+
 TEST_F(CsvHistory, AnEmptyColumnTextTakesTheCarriedLine) {
     Temp.Write("lines.csv", "\"2026/03/02 08:00:00\",15,12,9,1\n");
     Chart.FCSVStati.CSVParamX.ColCL = "";

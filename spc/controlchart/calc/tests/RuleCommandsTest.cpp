@@ -89,6 +89,10 @@ TEST_F(RuleCommands, ZoneLinesOfBothCharts) {
     EXPECT_EQ(Call("KSAV 2"), "1");
     Chart.FChartData.Items(2).rucl = 10;
     EXPECT_EQ(Call("KSUUAi 2"), "10");
+    // The second chart's zones stay on the chart's centre line; its centre command takes the subgroup's.
+    Chart.FChartData.Items(2).rcl = 4;
+    EXPECT_EQ(Call("KSUAV 2"), "4");
+    EXPECT_NEAR(std::stod(Call("KSUUBi 2")), c + 2 * (10 - c) / 3, 1e-12);
 }
 
 TEST_F(RuleCommands, WindowCountsLookAtCompleteVisibleWindowsHoldingTheSubgroup) {
@@ -158,6 +162,8 @@ TEST_F(RuleCommands, LineChangesFollowTheShownPage) {
     EXPECT_EQ(Call("KSCheckChangeLine 3 1"), "1");
     EXPECT_EQ(Call("KSCheckChangeLine 2 1"), "0"); // count 1: only 2 against 1
     EXPECT_EQ(Call("KSCheckChangeLine 2 2"), "1");
+    EXPECT_EQ(Call("KSCheckChangeLine 1 2"), "0"); // 1 and 2 against the one before each
+    EXPECT_EQ(Call("KSCheckChangeLine 4 2"), "1"); // 3 and 4
     EXPECT_EQ(Call("KSCheckChangeLine 0 2"), "0");
     EXPECT_EQ(Call("KSCheckChangeLine 3 0"), "0");
     Chart.FButtonNo = KButtonR;

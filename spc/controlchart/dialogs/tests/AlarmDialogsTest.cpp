@@ -7,38 +7,30 @@
 
 #include "ChartTestSupport.h"
 #include "outside/sqliteserver/SqliteServer.h"
-#include "platform/system/DynamicLibrary.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
-
 namespace {
 
-// KorSPC.ini beside the test program, written whole and renamed into place (tests run at once).
-void WriteProgramIni() {
-    const std::string ini = "[ALARM_LOG]\n"
-                            "COL1NAME=ID\nCOL1TYPE=integer\nCOL2NAME=E_DATE\nCOL2TYPE=timestamp\n"
-                            "COL3NAME=R_DATE\nCOL3TYPE=timestamp\nCOL4NAME=c_type\nCOL4TYPE=varchar(1)\n"
-                            "COL5NAME=E_STR\nCOL5TYPE=varchar(64)\nCOL6NAME=R_STR\nCOL6TYPE=varchar(64)\n"
-                            "COL7NAME=ERROR_CODE\nCOL7TYPE=integer\nCOL8NAME=ERROR_CMT\nCOL8TYPE=varchar(255)\n"
-                            "COL9NAME=e_type\nCOL9TYPE=integer\nCOL10NAME=CONFIRM\nCOL10TYPE=integer\n"
-                            "COL11NAME=TITLE\nCOL11TYPE=varchar(255)\nCOL12NAME=UNIT\nCOL12TYPE=varchar(255)\n"
-                            "[EVENT_LOG]\n"
-                            "COL1NAME=ID\nCOL1TYPE=integer\nCOL2NAME=ETIME\nCOL2TYPE=timestamp\n"
-                            "COL3NAME=ESTR\nCOL3TYPE=varchar(64)\nCOL4NAME=ETYPE\nCOL4TYPE=integer\n"
-                            "COL5NAME=CMT\nCOL5TYPE=varchar(255)\nCOL6NAME=SUBCMT\nCOL6TYPE=varchar(255)\n";
-    const std::string target = ProgramFolder() + "/KorSPC.ini";
-    const std::string part = target + "." + std::to_string(::getpid());
-    std::ofstream(part) << ini;
-    std::filesystem::rename(part, target);
+// The KorSPC.ini the dialog reads from its program folder, here the test's own folder.
+void WriteProgramIni(const TTempFolder &folder) {
+    folder.Write("KorSPC.ini", "[ALARM_LOG]\n"
+                               "COL1NAME=ID\nCOL1TYPE=integer\nCOL2NAME=E_DATE\nCOL2TYPE=timestamp\n"
+                               "COL3NAME=R_DATE\nCOL3TYPE=timestamp\nCOL4NAME=c_type\nCOL4TYPE=varchar(1)\n"
+                               "COL5NAME=E_STR\nCOL5TYPE=varchar(64)\nCOL6NAME=R_STR\nCOL6TYPE=varchar(64)\n"
+                               "COL7NAME=ERROR_CODE\nCOL7TYPE=integer\nCOL8NAME=ERROR_CMT\nCOL8TYPE=varchar(255)\n"
+                               "COL9NAME=e_type\nCOL9TYPE=integer\nCOL10NAME=CONFIRM\nCOL10TYPE=integer\n"
+                               "COL11NAME=TITLE\nCOL11TYPE=varchar(255)\nCOL12NAME=UNIT\nCOL12TYPE=varchar(255)\n"
+                               "[EVENT_LOG]\n"
+                               "COL1NAME=ID\nCOL1TYPE=integer\nCOL2NAME=ETIME\nCOL2TYPE=timestamp\n"
+                               "COL3NAME=ESTR\nCOL3TYPE=varchar(64)\nCOL4NAME=ETYPE\nCOL4TYPE=integer\n"
+                               "COL5NAME=CMT\nCOL5TYPE=varchar(255)\nCOL6NAME=SUBCMT\nCOL6TYPE=varchar(255)\n");
 }
 
 class AlarmDialogs : public ::testing::Test {
@@ -46,14 +38,17 @@ protected:
     void SetUp() override {
         ClearRecordedMessages();
         TDialogDriver::Clear();
-        WriteProgramIni();
+        WriteProgramIni(Temp);
         Db.DSN = Source.Dsn();
         Rules[1] = {1, "1", "ff00", "rule one", "R1"};
         Rules[2] = {2, "0", "nothex", "rule two", "R2"};
         Output.sound[3] = {4, 2, 1, "/sounds/a.wav"};
+        Rules[100] = {100, "1", "0", "last", "L"};
+        Output.sound[100] = {100, 999, 999, "/sounds/z.wav"};
     }
     bool Run(const std::function<void(TAlarmParamsDlg &)> &act, const char *button = "OK") {
         TDialogDriver::Expect<TAlarmParamsDlg>([&, button](TAlarmParamsDlg &d) {
+            d.ProgramDir = Temp.Path();
             act(d);
             TDialogDriver::Click(d, button);
         });
@@ -82,12 +77,31 @@ TEST_F(AlarmDialogs, RulesAndSoundsComeBackRowForRow) {
         EXPECT_EQ(d.RuleGrid()->item(1, 3)->text().toStdString(), "FF") << "no colour shows red";
         EXPECT_EQ(d.SoundGrid()->item(0, 1)->text().toStdString(), "") << "an unused sound stays empty";
         EXPECT_EQ(d.SoundGrid()->item(2, 2)->text().toStdString(), "/sounds/a.wav");
+        EXPECT_EQ(d.RuleGrid()->item(99, 2)->text().toStdString(), "100") << "the last row is entry 100";
+        EXPECT_EQ(d.SoundGrid()->item(99, 3)->text().toStdString(), "999");
+        d.RuleGrid()->item(99, 5)->setText("edited");
         d.RuleGrid()->item(0, 2)->setText("7");
         d.RuleGrid()->item(1, 2)->setText("x");
+        // The colour ellipsis starts from the cell's colour and gives back six lower-case digits.
+        TDialogDriver::OnNextModal([](QDialog &dialog) {
+            auto &colours = dynamic_cast<QColorDialog &>(dialog);
+            EXPECT_EQ(colours.currentColor(), QColor(0, 0xff, 0));
+            colours.setCurrentColor(QColor(0, 0, 0xff));
+            QMetaObject::invokeMethod(&colours, "accept");
+        });
+        d.RuleGrid()->cellDoubleClicked(0, 3);
+        // A colour that does not read opens no colour dialog.
+        d.RuleGrid()->item(1, 3)->setText("zz");
+        d.RuleGrid()->cellDoubleClicked(1, 3);
+        d.RuleGrid()->item(1, 3)->setText("FF");
         TDialogDriver::SetChecked(d, "CheckBox1", true);
         TDialogDriver::SetText(d, "Memo1", "proc Func {i} {return 1}");
     }));
     EXPECT_EQ(Rules[1].No, 7);
+    EXPECT_EQ(Rules[1].cl, "ff0000");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"'$zz' is not a valid integer value"});
+    EXPECT_EQ(Rules[100].Cm, "edited");
+    EXPECT_EQ(Output.sound[100].delay, 999);
     EXPECT_EQ(Rules[2].No, 2) << "a rule number that does not read keeps its value";
     EXPECT_EQ(Rules[2].cl, "FF");
     EXPECT_EQ(GetRuleColor(Rules, 2), 255);
@@ -102,6 +116,27 @@ TEST_F(AlarmDialogs, RulesAndSoundsComeBackRowForRow) {
 
 // The script goes to a text file in the system's code page and comes back from it; a table box
 // lists the tables of the database each time it drops down.
+// The first entry holding a number answers for it; 0 finds the first empty entry.
+TEST_F(AlarmDialogs, RuleLookupsTakeTheFirstEntryHoldingTheNumber) {
+    TRuleStyleList rules{};
+    for (int i = 1; i <= KRuleCount; ++i)
+        rules[static_cast<size_t>(i)].No = i + 1000;
+    rules[5] = {42, "1", "ff", "five", "S5"};
+    rules[9] = {42, "1", "00ff", "nine", "S9"};
+    rules[7].No = 0;
+    rules[12].No = 0;
+    rules[100].No = 77;
+    EXPECT_EQ(FindRule(rules, 42), 5);
+    EXPECT_EQ(GetRuleCmt(rules, 42), "five");
+    EXPECT_EQ(GetRuleSubCmt(rules, 42), "S5");
+    EXPECT_EQ(GetRuleColor(rules, 42), 0xff);
+    EXPECT_EQ(FindRule(rules, 0), 7);
+    EXPECT_EQ(FindRule(rules, 77), 100);
+    EXPECT_EQ(FindRule(rules, 43), -1);
+    EXPECT_EQ(GetRuleCmt(rules, 43), "");
+    EXPECT_EQ(GetRuleSubCmt(rules, 43), "");
+}
+
 TEST_F(AlarmDialogs, TheScriptFileAndTheTableListOfTheDatabase) {
     Source.Shell("create table Made_Here (x integer);");
     const std::string path = Temp.File("rules.txt");
@@ -170,20 +205,24 @@ TEST_F(AlarmDialogs, TheRemoteServerTakesTheFixedTypes) {
     TSqliteServer server(Source.File());
     ASSERT_TRUE(server.Start("127.0.0.1", 0));
     Db.DSN = "*127.0.0.1";
-    std::string statement;
+    std::string statement, colours;
     ASSERT_TRUE(Run([&](TAlarmParamsDlg &d) {
         d.RemotePort = server.Port();
         TDialogDriver::SetText(d, "cbxEventlog", "KP_Event_Log");
         statement = d.CreateLogTable(ltEventLog);
+        TDialogDriver::SetText(d, "cbxAlarmColor", "KP_Alarm_Color");
+        colours = d.CreateLogTable(ltAlarmColor);
     }));
+    EXPECT_EQ(colours, "Create table KP_Alarm_Color ( ID REAL, Alarm_Code INTEGER, Alarm_State INTEGER, f_Color "
+                       "TEXT, b_Color TEXT)");
     EXPECT_EQ(statement, "Create table KP_Event_Log ( ID REAL, ETIME REAL, ESTR TEXT, ETYPE INTEGER, CMT TEXT, "
                          "SUBCMT TEXT)");
     EXPECT_EQ(Source.Shell("select count(*) from pragma_table_info('KP_Event_Log');"), "6\n");
-    EXPECT_EQ(Messages(), std::vector<std::string>{"テーブルを作成しました"});
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"テーブルを作成しました", "テーブルを作成しました"}));
 }
 
 TEST_F(AlarmDialogs, StandardRulesOnlyAfterConfirmation) {
-    std::ofstream(ProgramFolder() + "/TCL.txt") << "proc Func {i} {return 9}";
+    Temp.Write("TCL.txt", "proc Func {i} {return 9}");
     ASSERT_TRUE(Run([](TAlarmParamsDlg &d) {
         PushMessageBoxAnswer(IDCANCEL);
         d.LoadStandardRules();

@@ -60,6 +60,8 @@ TEST_F(HistoDialogs, EachModeFindsItsBordersAndTheFieldsThatFollow) {
         std::vector<std::pair<const char *, const char *>> typed;
         std::vector<double> borders;
         std::string max, min, count, width;
+        int n = 100;
+        double res = 0.5;
     } cases[] = {
         {1, {{"Edit1", "10"}, {"Edit2", "0"}, {"EdClassCnt", "4"}}, {0, 2.5, 5, 7.5, 10}, "10", "0", "4", "2.5"},
         {2, {{"Edit2", "1"}, {"EdSectionRange", "0.5"}, {"EdClassCnt", "3"}}, {1, 1.5, 2, 2.5}, "2.5", "1", "3", "0.5"},
@@ -67,9 +69,20 @@ TEST_F(HistoDialogs, EachModeFindsItsBordersAndTheFieldsThatFollow) {
         {4, {}, {9.65, 10.65, 11.65, 12.65, 13.65, 14.65, 15.65, 16.65, 17.65, 18.65, 19.65, 20.65}, "20.65", "9.65",
          "11", "1"},
         {5, {{"Edit5", "8"}, {"ChkSL", "1"}}, {7.5, 8.5}, "20", "7.5", "13", "1"},
+        // A step below the resolution is one whole unit; an SL or SU inside the data moves nothing.
+        {4, {}, {8.9, 9.9}, "20.9", "8.9", "12", "1", 100, 2},
+        {5, {{"Edit5", "10"}, {"ChkSL", "1"}}, {10, 11}, "20", "10", "11", "1"},
+        {5, {{"Edit4", "20"}, {"ChkSU", "1"}}, {10, 11}, "20", "10", "11", "1"},
+        {5, {{"Edit4", "23"}, {"ChkSU", "1"}}, {10, 11}, "23.5", "10", "14", "1"},
+        // Over 10000 samples the step is a 99th of the range (2.0002 resolutions), cut to whole resolutions.
+        {5, {}, {10, 10.1}, "20", "10", "100", "0.1", 40000, 0.0505},
     };
     for (const auto &c : cases) {
         HP.sl = 0;
+        HP.su = 0;
+        HP.bsl = HP.bsu = false;
+        HP.SmpCnt = c.n;
+        HP.res = c.res;
         Run([&](THistoParamDlg &d) {
             // As a user would: choose the mode, which enables its fields, then type.
             d.ModeClick(c.mode);
@@ -224,4 +237,21 @@ TEST(HistoOutData, ValuesAtTheBoundsAreListedUnderTheirBound) {
     EXPECT_EQ(column, "DATE");
     EXPECT_EQ(lower, std::vector<std::string>{"2"});
     EXPECT_EQ(upper, std::vector<std::string>{"10"});
+}
+
+TEST(HistoOutData, AtMostTenThousandEntriesAreListed) {
+    TDialogDriver::Clear();
+    const std::vector<TOD> data(10001, TOD{0, "L", 1});
+    for (int count : {10000, 10001}) {
+        int rows = 0;
+        TDialogDriver::Expect<THOutDataDlg>([&](THOutDataDlg &d) {
+            rows = d.Grid(0)->rowCount();
+            EXPECT_EQ(d.Grid(0)->item(rows - 1, 0)->text().toStdString(), "10000");
+            TDialogDriver::Click(d, "OK");
+        });
+        bool divided = false;
+        THOutDataDlg dialog;
+        dialog.HOutData(count, data, true, true, true, 2, 10, divided);
+        EXPECT_EQ(rows, 10000) << count;
+    }
 }

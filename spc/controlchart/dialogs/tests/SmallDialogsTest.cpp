@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 class SmallDialogs : public ::testing::Test {
@@ -132,4 +134,43 @@ TEST_F(SmallDialogs, SelectAllAndTheQuestionsOfOk) {
     EXPECT_EQ(LastMessage(), "データタグが選択されていません。このまま処理を続けますか?");
     EXPECT_EQ(params.d_typ, "0,0");
     EXPECT_EQ(params.AccCnt, 0);
+}
+
+// The picker hands back at most 100 names; one more leaves the grid as it was.
+TEST_F(SmallDialogs, PickedTagsFillTheGridUpToAHundredNames) {
+    auto answer = [](int count) {
+        std::string text;
+        for (int i = 1; i <= count; ++i)
+            text += (i > 1 ? "|T" : "T") + std::to_string(i);
+        return text;
+    };
+    // A trailing "|" ends the picker's text with a line break.
+    const std::pair<int, const char *> answers[] = {{100, ""}, {100, "|"}, {101, ""}, {101, "|"}};
+    for (const auto &[count, tail] : answers) {
+        ClearRecordedMessages();
+        setenv("KORVANE_TAGSEL_ANSWER", (answer(count) + tail).c_str(), 1);
+        TKvParams params;
+        params.tags = "A\r\nB\r\n";
+        params.d_typ = "1,2";
+        params.r_typ = 1; // changes of the data tags: no reference needed
+        TDialogDriver::Expect<TAxisType>([](TAxisType &d) {
+            d.PickTags();
+            TDialogDriver::Click(d, "BtnAll");
+            TDialogDriver::Click(d, "OK");
+        });
+        TAxisType dialog;
+        ASSERT_TRUE(dialog.AxisType(params)) << count << tail;
+        if (count == 100) {
+            EXPECT_TRUE(RecordedMessages().empty());
+            EXPECT_EQ(params.tags.substr(0, 8), "T1\r\nT2\r\n");
+            EXPECT_TRUE(params.tags.ends_with("\r\nT100\r\n"));
+            EXPECT_EQ(params.d_typ.size(), 199u) << "100 rows, each a data row";
+        } else {
+            EXPECT_EQ(LastMessage(), "選択しているタグが多すぎます。工程管理図を終了します");
+            EXPECT_EQ(params.tags, "A\r\nB\r\n");
+            EXPECT_EQ(params.d_typ, "1,1");
+        }
+        EXPECT_EQ(params.btag, 0);
+    }
+    unsetenv("KORVANE_TAGSEL_ANSWER");
 }

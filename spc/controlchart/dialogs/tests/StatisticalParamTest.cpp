@@ -113,3 +113,25 @@ TEST_F(StatisticalParams, CancelBringsTheConnectionBackToTheSavedLiveSources) {
     EXPECT_TRUE(Stati.SParam.bKvStati);
     EXPECT_TRUE(Stati.bKvConnect);
 }
+
+// One group: pressing R lets X up and keeps the connection X made; the tag ellipsis takes the
+// picker's first line into the current cell.
+TEST_F(StatisticalParams, TheTogglesAreOneGroupAndTheTagEllipsisTakesTheFirstLine) {
+    setenv("KORVANE_TAGSEL_ANSWER", "CL9|Other", 1);
+    ASSERT_TRUE(Run(
+        [](TStatisticalParam &d) {
+            TDialogDriver::Click(d, "BtnConnectX");
+            TDialogDriver::Click(d, "BtnConnectR");
+            EXPECT_FALSE(d.Find<TSpeedButton>("BtnConnectX")->Down());
+            EXPECT_TRUE(d.Find<TSpeedButton>("BtnConnectR")->Down());
+            EXPECT_TRUE(KorCoreApiD::CoreApiConnected);
+            d.Find<QTableWidget>("TagGridR")->setCurrentCell(1, 1);
+            TDialogDriver::Click(d, "BtnTagR");
+        },
+        true));
+    unsetenv("KORVANE_TAGSEL_ANSWER");
+    EXPECT_FALSE(Stati.XParam.bKvStati);
+    EXPECT_TRUE(Stati.RParam.bKvStati);
+    EXPECT_EQ(Stati.RParam.Tags[2], "CL9");
+    EXPECT_EQ(Stati.RParam.Tags[1], "");
+}

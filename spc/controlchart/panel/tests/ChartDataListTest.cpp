@@ -548,3 +548,37 @@ TEST_F(ChartDataList, ChartPageWithItsDataList) {
 }
 
 } // namespace
+
+// "現時点" is a toggle that keeps the refresh timer running only while a refresh interval is set;
+// with none it is a plain button that moves the window once.
+TEST_F(ChartDataList, FollowThePresentOnlyWithARefreshInterval) {
+    Chart.FScale.Interval = 0;
+    Chart.SetRefTimer();
+    EXPECT_FALSE(Chart.RefTimer.Enabled());
+    EXPECT_EQ(Chart.SpeedButton9->GroupIndex(), 0);
+    EXPECT_FALSE(Chart.SpeedButton9->Down());
+    Chart.SpeedButton9Click();
+    EXPECT_FALSE(Chart.RefTimer.Enabled());
+
+    Chart.FScale.Interval = 1;
+    Chart.SetRefTimer();
+    EXPECT_TRUE(Chart.RefTimer.Enabled());
+    EXPECT_EQ(Chart.RefTimer.Interval(), 1000);
+    EXPECT_EQ(Chart.SpeedButton9->GroupIndex(), 999);
+    EXPECT_TRUE(Chart.SpeedButton9->Down());
+    Chart.RefTimerTimer();
+    EXPECT_TRUE(Chart.RefTimer.Enabled()) << "a tick while pressed runs the timer again";
+    Chart.SpeedButton9->SetDown(false);
+    Chart.SpeedButton9Click();
+    EXPECT_FALSE(Chart.RefTimer.Enabled());
+    Chart.SpeedButton9->SetDown(true);
+    Chart.SpeedButton9Click();
+    EXPECT_TRUE(Chart.RefTimer.Enabled());
+    // An interval taken away while the toggle is down: a press moves once and leaves the timer off.
+    Chart.FScale.Interval = 0;
+    Chart.SpeedButton9Click();
+    EXPECT_FALSE(Chart.RefTimer.Enabled());
+    Chart.SpeedButton9->SetDown(false);
+    Chart.RefTimerTimer();
+    EXPECT_FALSE(Chart.RefTimer.Enabled());
+}

@@ -145,6 +145,11 @@ TEST_F(HostPanel, ValueFromToTexts) {
     EXPECT_EQ(panel.Chart().FScale.PT, 1);
     EXPECT_EQ(panel.Chart().FSCType[1].STime, 3600);
     EXPECT_EQ(panel.Chart().DateTimeGet(), "2026/12/19 10:00:00,2026/12/19 11:00:00");
+    // One time with L or R puts it at that edge of the hour-wide window.
+    panel.SetValueFromTo("2026/12/19 12:00:00,L");
+    EXPECT_EQ(panel.Chart().DateTimeGet(), "2026/12/19 12:00:00,2026/12/19 13:00:00");
+    panel.SetValueFromTo("2026/12/19 12:00:00,R");
+    EXPECT_EQ(panel.Chart().DateTimeGet(), "2026/12/19 11:00:00,2026/12/19 12:00:00");
 
     ClearRecordedMessages();
     panel.SetRDate("bad");
@@ -177,6 +182,14 @@ TEST_F(HostPanel, QueriesLotCountAndRules) {
     panel.SetRuleEnable(0, false);
     panel.SetRuleEnable(101, false);
     EXPECT_FALSE(panel.GetRuleEnable(101));
+    panel.Chart().FRule[100].Ena = "1";
+    EXPECT_TRUE(panel.GetRuleEnable(100));
+    panel.SetRuleEnable(100, false);
+    EXPECT_EQ(panel.Chart().FRule[100].Ena, "0");
+    panel.Chart().FRule[1].Ena = "1";
+    EXPECT_TRUE(panel.GetRuleEnable(1));
+    panel.SetRuleEnable(1, false);
+    EXPECT_FALSE(panel.GetRuleEnable(1));
 
     panel.Chart().FTCLRule = "proc Func {} { return 0 }\r\n# 規則";
     std::string path = folder.File("rule.tcl");

@@ -84,6 +84,22 @@ TEST_F(ParamVersion, ValueLabelHeightIsClamped) {
     }
 }
 
+// Old log rows are purged only when both the alarm and the event rows have a keeping period.
+TEST_F(ParamVersion, ThePurgeTimerRunsOnlyWithBothKeepingPeriods) {
+    const struct {
+        int Alarm, Event;
+        bool On;
+    } cases[] = {{1, 1, true}, {0, 1, false}, {1, 0, false}, {30, 7, true}};
+    for (const auto &c : cases) {
+        a.Init();
+        a.mAlEvDB.aTime = c.Alarm;
+        a.mAlEvDB.eTime = c.Event;
+        Read(a, 465);
+        EXPECT_EQ(b.DBSavePeriodTimer.Enabled(), c.On) << c.Alarm << " " << c.Event;
+        EXPECT_EQ(b.DBSavePeriodTimer.Interval(), TControlChart::KLogPurgeInterval);
+    }
+}
+
 TEST_F(ParamVersion, OldDocumentsTakeTheDefaults) {
     a.Init();
     a.FbToolbarVisible = false;

@@ -139,3 +139,40 @@ TEST(MultiLiveLines, ThePointTagSelectsByTheKindOfControlValue) {
         EXPECT_EQ(chart.FRData[TMControlChartCalc::KLiveShared], k.Type == 3 && k.Applied ? 0 : k.Point);
     }
 }
+
+// An item without a script keeps its codes yet sets the chart-level lines; one with a script but
+// no records is passed over.
+TEST(MultiRules, ItemsWithoutAScriptOrWithoutRecordsKeepTheirCodes) {
+    ClearRecordedMessages();
+    TMControlChartCalc chart;
+    chart.Init();
+    chart.FButtonNo = KTypeXbar;
+    PParamRec *withRecords = chart.FParams.Add();
+    withRecords->XVStyle.At = false;
+    withRecords->XVStyle.vUCL = 8;
+    withRecords->CalcXUCL = 99;
+    PParamRec *empty = chart.FParams.Add();
+    empty->RuleScript = "proc Func {i} { return 5 }";
+    empty->XVStyle.At = true;
+    empty->CalcXUCL = 6;
+    chart.FChartDataArray.Add();
+    chart.FChartDataArray.Add();
+    TDataRec &kept = chart.FChartDataArray.Items(0).AddRec();
+    kept = TDataRec();
+    kept.Visible = true;
+    kept.Xrule = 4;
+    chart.RunTclRules();
+    EXPECT_EQ(kept.Xrule, 4);
+    EXPECT_EQ(chart.FXUCL, 6) << "the last item's lines, script or not";
+    EXPECT_TRUE(RecordedMessages().empty());
+
+    empty->RuleScript.clear();
+    chart.RunTclRules();
+    EXPECT_EQ(chart.FXUCL, 6);
+    withRecords->RuleScript = "proc Func {i} { return [expr {[KSUAi $i] == 8 ? 2 : 1}] }";
+    empty->XVStyle.At = false;
+    empty->XVStyle.vUCL = 3;
+    chart.RunTclRules();
+    EXPECT_EQ(kept.Xrule, 2) << "the item's own fixed upper limit";
+    EXPECT_EQ(chart.FXUCL, 3);
+}

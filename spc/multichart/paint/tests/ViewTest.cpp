@@ -319,6 +319,13 @@ TEST_F(View, ClicksAroundTheXChart) {
     EXPECT_EQ(Chart.Dialogs[1].idx, 5);
     EXPECT_EQ(Chart.Modes[1], 1);
     EXPECT_FALSE(Chart.FPopupAttached);
+    // The event strip is the bottom 12 pixels of the X chart, both edges included.
+    Chart.DatePos(200, 188);
+    Chart.DatePos(200, 200);
+    ASSERT_EQ(Chart.Dialogs.size(), 4u);
+    Chart.DatePos(200, 187);
+    Chart.DatePos(200, 201);
+    EXPECT_EQ(Chart.Dialogs.size(), 4u);
 }
 
 TEST_F(View, NewEventOnTheLotAxisTakesTheLotAtTheClick) {
