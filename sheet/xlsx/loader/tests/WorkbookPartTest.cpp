@@ -140,16 +140,27 @@ TEST(XlsxWorkbookPart, ExtensionListsAreKept) {
     TXlsFile file;
     OpenBytes(file, ThreeSheets("", "<extLst><ext uri=\"{11111111-2222-3333-4444-555555555555}\"><x:a "
                                     "xmlns:x=\"urn:x\"/></ext><ext uri=\"{983426D0-5260-488c-9760-48F4B6AC55F4}\"/>"
-                                    "</extLst>")
+                                    "<y:notExt xmlns:y=\"urn:y\"/></extLst>")
                         .Build());
-    TXlsxWorkbookKept &kept = GlobalsOf(file).XlsxKept;
-    ASSERT_TRUE(kept.ExtListA);
-    ASSERT_EQ(kept.ExtListA->Count(), 1);
-    const auto &ext = dynamic_cast<const TWorkbookOrSheetExtLstRecord &>(kept.ExtListA->Item(0));
-    EXPECT_EQ(ext.Uri, u"{11111111-2222-3333-4444-555555555555}");
-    EXPECT_NE(ext.Xml().find(u"urn:x"), std::u16string::npos);
-    ASSERT_TRUE(kept.ExtListC);
-    EXPECT_EQ(kept.ExtListC->Count(), 1);
+    // Written and read again, the kept elements come back with their uris.
+    TTempFolder folder;
+    const std::string saved = folder.File("kept.xlsx");
+    file.WriteWorkbookFile(Utf8ToUtf16(saved), ffXlsx, nullptr, u'\t');
+    TXlsFile again;
+    again.ReadWorkbookFile(Utf8ToUtf16(saved));
+    for (TXlsFile *book : {&file, &again}) {
+        TXlsxWorkbookKept &kept = GlobalsOf(*book).XlsxKept;
+        ASSERT_TRUE(kept.ExtListA);
+        ASSERT_EQ(kept.ExtListA->Count(), 2);
+        const auto &ext = dynamic_cast<const TWorkbookOrSheetExtLstRecord &>(kept.ExtListA->Item(0));
+        EXPECT_EQ(ext.Uri, u"{11111111-2222-3333-4444-555555555555}");
+        EXPECT_NE(ext.Xml().find(u"urn:x"), std::u16string::npos);
+        const auto &other = dynamic_cast<const TWorkbookOrSheetExtLstRecord &>(kept.ExtListA->Item(1));
+        EXPECT_EQ(other.Uri, u""); // a child that is no ext has no uri
+        EXPECT_NE(other.Xml().find(u"notExt"), std::u16string::npos);
+        ASSERT_TRUE(kept.ExtListC);
+        EXPECT_EQ(kept.ExtListC->Count(), 1);
+    }
 }
 
 TEST(XlsxWorkbookPart, ValueTablesOfViewsSheetsOptionsAndCalculation) {
