@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WriterTestSupport.h"
+#include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
@@ -44,6 +45,27 @@ TEST_F(WorkbookPartWriter, CalcIdFollowsTheRecalculationVersion) {
     }
     Book.SetRecalcVersion(9);
     EXPECT_THROW(Save(), EZoduVerCoreException);
+}
+
+// Names that say nothing are left out, and with them an empty list; a bare book has no extension list.
+TEST_F(WorkbookPartWriter, DefinedNamesWithoutTextAreLeftOut) {
+    const std::string bare = Save().Text(u"/xl/workbook.xml");
+    EXPECT_EQ(bare.find("<definedNames"), std::string::npos) << bare;
+    EXPECT_EQ(bare.find("<extLst"), std::string::npos) << bare;
+
+    Book.FindOrAddFunctionName(u"MYFN", 1); // a macro function defined as #NAME?
+    Book.AddNamedRange(TXlsNamedRange(u"Blank", 0, 0, u" "));
+    const std::string macros = Save().Text(u"/xl/workbook.xml");
+    EXPECT_EQ(macros.find("<definedNames"), std::string::npos) << macros;
+
+    Book.AddNamedRange(TXlsNamedRange(u"Rate", 1, 2, 3, 2, 3, u"", 0));
+    Book.AddNamedRange(TXlsNamedRange(std::u16string(1, char16_t(6)), 1, 1, 1, 4, 2, u"", 0, 1));
+    const std::string xml = Save().Text(u"/xl/workbook.xml");
+    EXPECT_EQ(Count(xml, "<definedName "), 2u) << xml;
+    EXPECT_NE(xml.find(">Sheet1!$C$2</definedName>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("name=\"_xlnm.Print_Area\" localSheetId=\"0\">Sheet1!$A$1:$B$4<"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("MYFN"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("Blank"), std::string::npos) << xml;
 }
 
 TEST_F(WorkbookPartWriter, SharedStringsHoldUpTo32767Characters) {
