@@ -6,6 +6,8 @@
 #include "sheet/workbook/document/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/XlsxStylesLoader.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "testing/TempFolder.h"
 
 namespace sheet {
 namespace {
@@ -139,6 +141,40 @@ TEST(StylesLoader, IndexedColorsSetThePaletteFromTheNinthEntry) {
     EXPECT_EQ(g.PaletteColor(1), 0u);
     ASSERT_NE(g.Xlsx.RecentColors, nullptr);
     EXPECT_NE(S(g.Xlsx.RecentColors->Item(0).Xml()).find("FF112233"), std::string::npos);
+}
+
+// The recent colours are kept for the save, with the default palette as with a changed one.
+TEST(StylesLoader, RecentColoursComeBackAfterASave) {
+    for (const bool changedPalette : {false, true}) {
+        SCOPED_TRACE(changedPalette);
+        std::string indexed;
+        if (changedPalette) {
+            indexed = "<indexedColors>";
+            for (int i = 0; i < 64; ++i)
+                indexed += std::string("<rgbColor rgb=\"FF") + (i == 9 ? "123456" : "000000") + "\"/>";
+            indexed += "</indexedColors>";
+        }
+        TTestPackage package;
+        package.Sheets.push_back({"S", Worksheet("<sheetData/>"), "", ""});
+        package.Extra.push_back(
+            {"xl/styles.xml", Styles(Fonts(1) + "<colors>" + indexed + "<mruColors><color rgb=\"FF112233\"/></mruColors>"
+                                                "</colors>")});
+        package.ExtraTypes = "<Override PartName=\"/xl/styles.xml\" "
+                             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
+        package.WorkbookRels.push_back({"rIdS", OfficeRel("styles"), "styles.xml", ""});
+        TXlsFile file;
+        OpenBytes(file, package.Build());
+        TTempFolder folder;
+        const std::string saved = folder.File("colours.xlsx");
+        file.WriteWorkbookFile(Utf8ToUtf16(saved), ffXlsx, nullptr, u'\t');
+        TXlsFile again;
+        again.ReadWorkbookFile(Utf8ToUtf16(saved));
+        const TWorkbookGlobals &g = again.Workbook().Globals();
+        ASSERT_NE(g.Xlsx.RecentColors, nullptr);
+        ASSERT_EQ(g.Xlsx.RecentColors->Count(), 1);
+        EXPECT_NE(S(g.Xlsx.RecentColors->Item(0).Xml()).find("FF112233"), std::string::npos);
+        EXPECT_EQ(g.PaletteColor(1), changedPalette ? 0x563412u : file.Workbook().Globals().PaletteColor(1));
+    }
 }
 
 TEST(StylesLoader, OnlyTheFixedColoursLeaveThePaletteAsItWas) {

@@ -68,6 +68,44 @@ TEST_F(WorkbookPartWriter, DefinedNamesWithoutTextAreLeftOut) {
     EXPECT_EQ(xml.find("Blank"), std::string::npos) << xml;
 }
 
+// The styles part of a new book, then with its apply flags turned, a palette entry changed and no
+// cell style left.
+TEST_F(WorkbookPartWriter, StylesPartListsFlagsAndPalette) {
+    TWorkbookGlobals &globals = Book.Workbook().Globals();
+    const std::string bare = Save().Text(u"/xl/styles.xml");
+    EXPECT_NE(bare.find("<dxfs count=\"0\"/>"), std::string::npos) << bare;
+    EXPECT_EQ(bare.find("<colors"), std::string::npos) << "a default palette writes no colours";
+    EXPECT_EQ(bare.find("<numFmts"), std::string::npos) << bare;
+    EXPECT_EQ(bare.find("<tableStyles"), std::string::npos) << bare;
+
+    globals.CellXFs.ModifyInPlace(0, [](TXFRecord &xf) { xf.LinkedStyle.InitAll(); });
+    globals.StyleXFs.ModifyInPlace(0, [](TXFRecord &xf) {
+        xf.LinkedStyle.InitAll();
+        xf.LinkedStyle.Font = false;
+    });
+    globals.SetPaletteColor(10, 0x123456);
+    globals.Styles.ClearRecords();
+    const std::string xml = Save().Text(u"/xl/styles.xml");
+    const auto firstXf = [&](const char *list) {
+        const std::size_t at = xml.find("<xf ", xml.find(list));
+        return at == std::string::npos ? std::string() : xml.substr(at, xml.find('>', at) - at);
+    };
+    EXPECT_EQ(firstXf("<cellXfs").find("apply"), std::string::npos) << firstXf("<cellXfs");
+    EXPECT_EQ(firstXf("<cellStyleXfs").find("apply"), firstXf("<cellStyleXfs").find("applyFont=\"0\""))
+        << firstXf("<cellStyleXfs");
+    EXPECT_NE(firstXf("<cellStyleXfs").find("applyFont=\"0\""), std::string::npos);
+    EXPECT_NE(xml.find("<cellStyles count=\"0\"/>"), std::string::npos) << xml;
+    EXPECT_EQ(Count(xml, "<rgbColor "), 64u) << xml;
+    // Entry 10 of the palette is the nineteenth colour, after the eight fixed ones; alpha 00, which
+    // LibreOffice does not take for a transparent palette.
+    const std::size_t colours = xml.find("<indexedColors>");
+    ASSERT_NE(colours, std::string::npos) << xml;
+    std::size_t at = colours;
+    for (int i = 0; i < 19; ++i)
+        at = xml.find("<rgbColor ", at + 1);
+    EXPECT_EQ(xml.substr(at, 26), "<rgbColor rgb=\"00563412\"/>") << xml;
+}
+
 TEST_F(WorkbookPartWriter, SharedStringsHoldUpTo32767Characters) {
     // Counted in characters: three bytes each in UTF-8.
     Book.WriteCellValue(1, 1, 0, TCellValue::FromString(std::u16string(32767, u'\u65E5')));
