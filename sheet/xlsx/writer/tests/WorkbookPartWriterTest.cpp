@@ -106,6 +106,36 @@ TEST_F(WorkbookPartWriter, StylesPartListsFlagsAndPalette) {
     EXPECT_EQ(xml.substr(at, 26), "<rgbColor rgb=\"00563412\"/>") << xml;
 }
 
+// Shared strings count their uses; a text that starts with plain characters gets a plain run first;
+// spaces at the end are preserved; a sheet without cells still has its sheetData.
+TEST_F(WorkbookPartWriter, SharedStringsCountUsesAndKeepRunsAndSpaces) {
+    const std::string empty = Save().Text(u"/xl/worksheets/sheet1.xml");
+    EXPECT_NE(empty.find("<sheetData/>"), std::string::npos) << empty;
+
+    for (int row = 1; row <= 5; ++row)
+        Book.WriteCellValue(row, 1, 0, TCellValue::FromString(u"tank"));
+    for (int row = 1; row <= 3; ++row)
+        Book.WriteCellValue(row, 2, 0, TCellValue::FromString(u"flow "));
+    TZvFont bold;
+    bold.Name = u"Arial";
+    bold.Size20 = 200;
+    bold.Style = 1; // bold
+    Book.WriteCellValue(1, 3, 0,
+                        TCellValue::FromRichString(TRichString::CreateWithRuns(
+                            u"abcdef", {TRTFRun::Create(3, bold), TRTFRun::Create(3, bold), TRTFRun::Create(5, bold)})));
+    Book.WriteCellValue(2, 3, 0,
+                        TCellValue::FromRichString(TRichString::CreateWithRuns(u"xyz", {TRTFRun::Create(1, bold)})));
+    const std::string xml = Save().Text(u"/xl/sharedStrings.xml");
+    EXPECT_NE(xml.find("count=\"10\" uniqueCount=\"4\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<si><r><t>x</t></r><r><rPr>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<t xml:space=\"preserve\">flow </t>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<si><r><t>abc</t></r><r><rPr>"), std::string::npos) << xml;
+    EXPECT_EQ(Count(xml, "<r>"), 5u) << "a run of no characters writes nothing: " << xml;
+    EXPECT_NE(xml.find("<t>de</t></r><r><rPr>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<t>f</t></r></si>"), std::string::npos) << xml;
+    EXPECT_EQ(Count(xml, "xml:space"), 1u) << xml;
+}
+
 TEST_F(WorkbookPartWriter, SharedStringsHoldUpTo32767Characters) {
     // Counted in characters: three bytes each in UTF-8.
     Book.WriteCellValue(1, 1, 0, TCellValue::FromString(std::u16string(32767, u'\u65E5')));
