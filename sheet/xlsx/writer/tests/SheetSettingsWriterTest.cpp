@@ -86,6 +86,42 @@ TEST_F(SheetSettingsWriter, LocalFileLinksBecomeFileUrls) {
     EXPECT_NE(all.find(" file:///\\\\plant\\reports\\day.xlsx hyperlink External"), std::string::npos) << all;
 }
 
+// A link into the workbook has no relationship but uses up its number; a margin that is no length
+// leaves the margins out; a different first page writes its texts even when they are empty.
+TEST_F(SheetSettingsWriter, InnerLinksCountMarginsAndFirstPageTexts) {
+    THyperLink inner;
+    inner.LinkType = hlCurrentWorkbook;
+    inner.TextMark = u"Sheet1!B5";
+    inner.Description = u"there";
+    Book.AddHyperlink(TXlsCellRange::Create(1, 1, 1, 1), inner);
+    THyperLink web;
+    web.Text = u"https://example.com/";
+    Book.AddHyperlink(TXlsCellRange::Create(2, 1, 2, 1), web);
+    THeaderAndFooter texts;
+    texts.DefaultHeader = u"Plant";
+    texts.DifferentFirst = true;
+    Book.SetPageHeaderAndFooter(texts);
+    TXlsMargins margins = Book.PrintMargins();
+    const std::string before = SheetXml();
+    EXPECT_NE(before.find("<pageMargins "), std::string::npos) << before;
+    EXPECT_NE(before.find("<hyperlink ref=\"A1\" location=\"Sheet1!B5\" display=\"there\"/>"), std::string::npos)
+        << before;
+    EXPECT_NE(before.find("<hyperlink ref=\"A2\" r:id=\"rId2\"/>"), std::string::npos) << before;
+    EXPECT_NE(before.find("<headerFooter differentFirst=\"1\"><oddHeader>Plant</oddHeader><firstHeader/><firstFooter/>"
+                          "</headerFooter>"),
+              std::string::npos)
+        << before;
+    // A negative page margin reads back as the default one; a negative header margin is no length.
+    margins.Top = -0.5;
+    Book.SetPrintMargins(margins);
+    EXPECT_NE(SheetXml().find("<pageMargins "), std::string::npos);
+    margins.Top = 1;
+    margins.Header = -0.5;
+    Book.SetPrintMargins(margins);
+    const std::string after = SheetXml();
+    EXPECT_EQ(after.find("<pageMargins"), std::string::npos) << after;
+}
+
 } // namespace
 } // namespace writertest
 
