@@ -3,6 +3,7 @@
 
 #include "WriterTestSupport.h"
 #include "sheet/workbook/records/PageSetup.h"
+#include "sheet/workbook/records/ProtectRecords.h"
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
 namespace writertest {
@@ -84,6 +85,29 @@ TEST_F(SheetSettingsWriter, LocalFileLinksBecomeFileUrls) {
     EXPECT_EQ(all.find("file:///https"), std::string::npos) << all;
     EXPECT_NE(all.find(" other.xlsx hyperlink External"), std::string::npos) << all;
     EXPECT_NE(all.find(" file:///\\\\plant\\reports\\day.xlsx hyperlink External"), std::string::npos) << all;
+}
+
+// A protected sheet without object, scenario or enhanced records counts those as protected and
+// allows only selecting; with the enhanced record an allowed action is written "0".
+TEST_F(SheetSettingsWriter, SheetProtectionWithAndWithoutItsRecords) {
+    TSheetProtectionOptions options;
+    options.Contents = true;
+    options.FormatCells = true;
+    options.SelectLockedCells = options.SelectUnlockedCells = true;
+    Book.ProtectActiveSheet(u"", options);
+    const auto element = [&] {
+        const std::string xml = SheetXml();
+        const std::size_t at = xml.find("<sheetProtection");
+        return at == std::string::npos ? std::string() : xml.substr(at, xml.find('>', at) - at);
+    };
+    const std::string full = element();
+    EXPECT_NE(full.find("formatCells=\"0\""), std::string::npos) << full;
+    EXPECT_EQ(full.find("formatRows"), std::string::npos) << full;
+    TSheetProtection &protection = Sheet().Protection();
+    protection.ObjProtect.reset();
+    protection.ScenProtect.reset();
+    protection.SheetProtect.reset();
+    EXPECT_EQ(element(), "<sheetProtection sheet=\"1\" objects=\"1\" scenarios=\"1\"/");
 }
 
 // A link into the workbook has no relationship but uses up its number; a margin that is no length
