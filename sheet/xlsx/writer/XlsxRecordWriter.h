@@ -118,6 +118,7 @@ private:
     void WriteDifferentialFormats();
     void WriteTableStyles();
     void WriteColors();
+    void WriteIndexedColors(); // only a palette that differs from the default
     // Sheets.
     void WriteSheetParts();
     void WriteSheetPart(int index, TSheetFileCounters &counters);

@@ -352,11 +352,19 @@ void TXlsxRecordWriter::WriteDxf(const TDXFRecord &dxf) {
 }
 
 void TXlsxRecordWriter::WriteColors() {
+    TOpenXmlWriter &w = FWriter;
+    w.OpenElementEx(u"colors", true);
+    WriteIndexedColors();
+    // The recent colours of the colour pickers go back as they were read.
+    w.WriteFutureStorage(Globals().Xlsx.RecentColors.get());
+    w.CloseElement();
+}
+
+void TXlsxRecordWriter::WriteIndexedColors() {
     const TPaletteRecord *palette = Globals().Palette();
     if (!palette || palette->IsDefaultPalette())
         return;
     TOpenXmlWriter &w = FWriter;
-    w.OpenElementEx(u"colors", true);
     w.OpenElement(u"indexedColors");
     auto entry = [&](int index) {
         const TUIColor color = palette->PaletteUIColor(index);
@@ -372,7 +380,6 @@ void TXlsxRecordWriter::WriteColors() {
         entry(i);
     for (int i = 0; i < PaletteColorCount; ++i)
         entry(i);
-    w.CloseElement();
     w.CloseElement();
 }
 

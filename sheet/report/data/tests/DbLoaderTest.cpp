@@ -344,6 +344,14 @@ TEST_F(ReportLoaderRemote, AQueryTextRunsOncePerWindowWithItsValuesAsLiterals) {
     const std::string sql = "select TS, V from R where V = ? and TS >= 43922 and TS < 43922.01";
     Loader.DoNotify("R1", repDaily, April1, 0, "", Definition(), {"TS", "V"}, table, {sql, {std::string("12.5")}});
     EXPECT_EQ(table.Rows.size(), 5u); // five windows of at most 6 hours, one row each
+    // Eight hours are two windows; six hours one.
+    for (const auto &[end, windows] : {std::pair{"REPORT_EXT_END: -16", 2u}, std::pair{"REPORT_EXT_END: -18", 1u}}) {
+        TStringList shorter = Definition();
+        shorter[3] = end;
+        TRecordingTable rows;
+        Loader.DoNotify("R1", repDaily, April1, 0, "", shorter, {"TS", "V"}, rows, {sql, {std::string("12.5")}});
+        EXPECT_EQ(rows.Rows.size(), windows) << end;
+    }
     Loader.DoNotify("R1", repDaily, April1, 0, "", Definition(), {"TS", "V"}, injected,
                     {sql, {std::string("x' or '1'='1")}});
     EXPECT_TRUE(injected.Rows.empty());

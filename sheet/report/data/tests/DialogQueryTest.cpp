@@ -129,6 +129,21 @@ TEST_F(QueryDialog, InitialValuesAndWhatTheScriptReads) {
     EXPECT_EQ(std::get<long long>(Definition.fQuery.fValues[1]), 7);
 }
 
+// A name on a line whose input cannot be read does not end the search: a later readable input of
+// that name answers; the first readable one wins.
+TEST_F(QueryDialog, AnUnreadableInputLetsTheSearchGoOn) {
+    Definition.fLines = {Line(TQueryLineType::tyDateTime, "At", "Dup", "KX9_NOW()"),
+                         Line(TQueryLineType::tyTime, "Hour", "X", "KX9_NOW()", "Dup", "KX9_NOW()"),
+                         Line(TQueryLineType::tyText, "Later", "Dup", "'later'"),
+                         Line(TQueryLineType::tyText, "Last", "Dup", "'last'"),
+                         Line(TQueryLineType::tyText, "Both", "Two", "'first'", "Two", "'second'")};
+    Definition.fScript = std::string(Script).replace(std::string(Script).find("function DO_OK"), std::string::npos,
+                                                     "function DO_OK() return '' end");
+    ASSERT_TRUE(Dialog.Init(Definition)) << Dialog.LastError();
+    EXPECT_EQ(Show("Dup"), "Dup=string:later");
+    EXPECT_EQ(Show("Two"), "Two=string:first"); // the first input of a line before its second
+}
+
 TEST_F(QueryDialog, CancelKeepsTheNewQueryTextAndOkAccepts) {
     ASSERT_TRUE(Dialog.Init(Definition));
     auto *l1 = dynamic_cast<QLineEdit *>(Dialog.fQueryCon[2][0]);

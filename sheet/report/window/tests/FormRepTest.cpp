@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -214,6 +215,41 @@ TEST_F(FormRep, SavesTakeTheFormatOfTheChosenName) {
     ASSERT_TRUE(Form->ActionDoc->isEnabled());
     Form->ActionDoc->trigger();
     EXPECT_EQ(Opened, std::vector<std::string>{Folder.File("report.pdf")});
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
+}
+
+// The save dialog proposes the format and extension of the template: the first entry for a
+// workbook package, the second for a binary workbook, whatever the letter case of the name.
+TEST_F(FormRep, TheSaveDialogProposesTheTemplatesFormat) {
+    const std::string package = WriteTemplate(Folder, "daily.XLSX", {});
+    TXlsFile binary;
+    binary.ReadWorkbookFile(Utf8ToUtf16(package));
+    const std::string xls = Folder.File("daily.xls");
+    binary.WriteWorkbookFile(Utf8ToUtf16(xls), ffXls, nullptr, u'\t');
+    const struct {
+        std::string Template;
+        const char *Filter, *Suffix;
+    } cases[] = {{package, "Excelブック (*.xlsx)", "XLSX"}, {xls, "Excel 97ブック (*.xls)", "xls"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Template);
+        Form->InternalOpen(c.Template);
+        ASSERT_TRUE(Form->actSaveExcel->isEnabled());
+        QString filter, suffix;
+        QStringList filters;
+        TDialogDriver::OnNextModal([&](QDialog &dialog) {
+            auto *files = qobject_cast<QFileDialog *>(&dialog);
+            ASSERT_NE(files, nullptr);
+            filter = files->selectedNameFilter();
+            filters = files->nameFilters();
+            suffix = files->defaultSuffix();
+            dialog.reject();
+        });
+        Form->actSaveExcel->trigger();
+        EXPECT_EQ(filters.size(), 2);
+        EXPECT_EQ(filter.toStdString(), c.Filter);
+        EXPECT_EQ(suffix.toStdString(), c.Suffix);
+        EXPECT_EQ(Form->fDoc, "") << "a cancelled dialog saves nothing";
+    }
     EXPECT_TRUE(TDialogDriver::Failures().empty());
 }
 

@@ -379,6 +379,20 @@ TEST(XlsxChartApi, SeriesAreSetAddedAndDeleted) {
         EXPECT_EQ(back->YErrorBars()->MinusFormula, u"Data!$C$2:$C$4") << barType;
     }
 
+    // Each kind of error amount and the end caps come back as set.
+    for (const int errorType : {ebePercentage, ebeFixedValue, ebeStandardDeviation, ebeStandardError, ebeCustom}) {
+        IChartSeries barred = NewChartSeries();
+        barred->SetValuesFormula(u"=Data!$D$2:$D$4");
+        barred->SetYErrorBars(std::make_unique<TChartErrorBars>(ebdY, ebbBoth, errorType, errorType % 2, 5, nullptr,
+                                                                u"", u"", std::vector<TCellValue>(),
+                                                                std::vector<TCellValue>()));
+        chart->SetSeries(1, *barred);
+        const IChartSeries back = ChartObject(file, 1)->GetSeries(1, true, false, false);
+        ASSERT_TRUE(back->YErrorBars()) << errorType;
+        EXPECT_EQ(back->YErrorBars()->ErrorType, errorType);
+        EXPECT_EQ(back->YErrorBars()->EndCaps, errorType % 2) << errorType;
+    }
+
     // A line series without a marker of its own has automatic markers, and keeps them written back.
     const IChartSeries line = chart->GetSeries(3, true, true, true);
     const TChartSeriesOptions *lineOptions = line->PointOptions().Find(WholeSeriesPointIndex);

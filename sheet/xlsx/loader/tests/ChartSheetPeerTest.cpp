@@ -59,6 +59,20 @@ TEST_F(XlsxChartSheetPeer, ChartSheetAndUserShapesLoadEditAndSave) {
 
     // openpyxl finds the chart on its sheet; the shapes keep their corners, fills and text.
     EXPECT_EQ(Dump(saved), peerView);
+    // A chart sheet has no cells: no dimension, columns or sheetData, and its view no first cell.
+    std::string part;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, zipfile\n"
+                          "z = zipfile.ZipFile(sys.argv[1])\n"
+                          "sys.stdout.write(z.read([n for n in z.namelist() if n.startswith('xl/chartsheets/sheet')"
+                          " and n.endswith('.xml')][0]).decode())",
+                          saved},
+                         &part),
+              0);
+    EXPECT_NE(part.find("<chartsheet "), std::string::npos) << part;
+    EXPECT_NE(part.find("<sheetView "), std::string::npos) << part;
+    for (const char *absent : {"<dimension", "<cols", "<sheetData", "topLeftCell"})
+        EXPECT_EQ(part.find(absent), std::string::npos) << absent << ": " << part;
     TXlsFile again;
     again.ReadWorkbookFile(Utf8ToUtf16(saved));
     const IXlsxChart read = SalesChart(again);

@@ -309,6 +309,43 @@ TEST(LegacyDrawingReader, IndexedStrokeColoursSplitAtTheSystemColours) {
     EXPECT_EQ(stroke(4), TDrawingColor::FromBiffSystemIndex(80));
 }
 
+// Stroke weights by unit and at the width's limit, and the anchor type of the two cell flags.
+TEST(LegacyDrawingReader, StrokeWeightsAndAnchorTypes) {
+    struct {
+        const char *Weight, *Flags;
+        std::int64_t Width; // -1: no width
+        int AnchorType;
+    } const cases[] = {
+        {"1pt", "", 12700, atMoveAndResize},
+        {"2", "<x:SizeWithCells/>", 2, atMoveDontResize},
+        {"1em", "<x:MoveWithCells/><x:SizeWithCells/>", -1, atDontMoveDontResize},
+        {"0.5in", "<x:MoveWithCells/>", 457200, atDontMoveDontResize},
+        {" 3 mm ", "<x:SizeWithCells>False</x:SizeWithCells>", 108000, atMoveAndResize},
+        {"2147483646", "<x:SizeWithCells/><x:MoveWithCells/>", 2147483646, atDontMoveDontResize},
+        {"2147483647", "", -1, atMoveAndResize},
+        {"0", "", -1, atMoveAndResize},
+        {"", "", -1, atMoveAndResize},
+    };
+    std::string vml = VmlHead + ShapeType;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        vml += "<v:shape id=\"Box " + std::to_string(i) + "\" o:spid=\"_x0000_s" + std::to_string(1025 + i) +
+               "\" type=\"#_x0000_t202\" strokeweight=\"" + cases[i].Weight +
+               "\"><x:ClientData ObjectType=\"Button\">" + cases[i].Flags +
+               "<x:Anchor>1, 0, 1, 0, 2, 0, 2, 0</x:Anchor></x:ClientData></v:shape>";
+    TVmlBook book(vml + "</xml>");
+    book.ReadShapes();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].Weight);
+        IObjectProperties shape = book.Info.ObjectLoader.TryFindShape(static_cast<int>(1025 + i));
+        ASSERT_NE(shape, nullptr);
+        ASSERT_NE(shape->Line, nullptr);
+        ASSERT_NE(shape->Line->OwnLineStyle(), nullptr);
+        const auto &width = shape->Line->OwnLineStyle()->Width;
+        EXPECT_EQ(width.HasValue() ? std::int64_t(width.Value()) : -1, cases[i].Width);
+        EXPECT_EQ(shape->Anchor.AnchorType, cases[i].AnchorType);
+    }
+}
+
 TEST(LegacyDrawingReader, CheckedTakesOnlyTheTickedAndMixedStates) {
     std::string vml = VmlHead + ShapeType;
     const char *const states[] = {"0", "1", "2", "3"};

@@ -29,6 +29,10 @@ const std::string CustomXml =
     R"(<property fmtid="{D5CDD505-2E9C-101B-9397-08002B2CF9AE}" pid="2" name="Line"><vt:lpwstr>L1</vt:lpwstr></property>)"
     R"(<property fmtid="{D5CDD505-2E9C-101B-9397-08002B2CF9AE}" pid="3" name="Rate"><vt:decimal>1.5</vt:decimal></property>)"
     R"(<property fmtid="{D5CDD505-2E9C-101B-9397-08002B2CF9AE}" pid="4" name="On"><vt:bool>true</vt:bool></property>)"
+    R"(<property fmtid="{D5CDD505-2E9C-101B-9397-08002B2CF9AE}" pid="5" name="Real"><vt:r8>2.5</vt:r8></property>)"
+    R"(<property fmtid="{D5CDD505-2E9C-101B-9397-08002B2CF9AE}" pid="6" name="Whole"><vt:i4>7</vt:i4></property>)"
+    R"(<property fmtid="{D5CDD505-2E9C-101B-9397-08002B2CF9AE}" pid="7" name="When">)"
+    R"(<vt:filetime>2024-01-02T03:04:05Z</vt:filetime></property>)"
     R"(</Properties>)";
 
 TEST(PackagePartsLoader, DocumentPropertiesOfTheThreeParts) {
@@ -62,6 +66,10 @@ TEST(PackagePartsLoader, DocumentPropertiesOfTheThreeParts) {
     EXPECT_EQ(rate.ValueType, dptOther);
     EXPECT_EQ(rate.ValueTypeName, u"decimal");
     EXPECT_EQ(props.Custom->GetProperty(u"On").ValueType, dptBoolean);
+    EXPECT_EQ(props.Custom->GetProperty(u"Real").ValueType, dptNumber);
+    EXPECT_EQ(props.Custom->GetProperty(u"Whole").ValueType, dptInteger);
+    EXPECT_EQ(props.Custom->GetProperty(u"Whole").Value, u"7");
+    EXPECT_EQ(props.Custom->GetProperty(u"When").ValueType, dptDateTime);
 }
 
 TEST(PackagePartsLoader, APackageWithoutPropertiesGivesEmptyOnes) {
@@ -135,6 +143,8 @@ TEST(PackagePartsLoader, ExternalBookWithNamesSheetsAndCachedValues) {
     EXPECT_EQ(link.BookFileName(), u"C:\\My Book.xlsx");
     EXPECT_EQ(link.SheetNameCount(), 2);
     ASSERT_EQ(link.ExternNames.Count(), 2);
+    EXPECT_EQ(link.ExternNames.ItemAt(0)->SheetIndex(), 0) << "a name without sheetId is the whole book's";
+    EXPECT_EQ(link.ExternNames.ItemAt(1)->SheetIndex(), 2);
     ASSERT_NE(link.FutureStorage(), nullptr);
     EXPECT_EQ(link.FutureStorage()->Count(), 1) << "the child before the book is dropped, the one after it kept";
     TExternalSheetData *cached = SupBookSheetData(link, 0);

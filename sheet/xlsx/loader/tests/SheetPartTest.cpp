@@ -255,6 +255,35 @@ TEST(XlsxSheetPart, ViewsSyncAndDefaultRowOptions) {
     EXPECT_EQ(rows->UInt16At(0) & 0x0F, 0x01 | 0x08);
 }
 
+// Sheet options and window bits at their defaults and written the other way.
+TEST(XlsxSheetPart, ValueTableOfSheetOptionsAndWindowBits) {
+    struct {
+        const char *SheetPr, *View;
+        int SyncAndTransition; // bits 12 to 15 of the sheet options
+        bool Published;
+        int Window; // the window bits but the frozen and paged ones
+    } const cases[] = {
+        {"<sheetPr/>", "<sheetView/>", 0, true, 0x02 | 0x04 | 0x10 | 0x20 | 0x80},
+        {"<sheetPr transitionEntry=\"1\" published=\"0\"/>",
+         "<sheetView showFormulas=\"1\" showGridLines=\"0\" showRowColHeaders=\"0\" showZeros=\"0\" "
+         "defaultGridColor=\"0\" rightToLeft=\"1\" showOutlineSymbols=\"0\" tabSelected=\"1\"/>",
+         0x8000, false, 0x01 | 0x40 | 0x200},
+        {"<sheetPr transitionEvaluation=\"1\" syncVertical=\"1\" published=\"1\"/>",
+         "<sheetView view=\"pageBreakPreview\"/>", 0x4000 | 0x2000, true, 0x02 | 0x04 | 0x10 | 0x20 | 0x80 | 0x800},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.SheetPr) + c.View);
+        TXlsFile file;
+        OpenBytes(file, OneSheet(std::string(c.SheetPr) + "<sheetViews>" + c.View + "</sheetViews>" + Data));
+        TSheet &sheet = SheetOf(file);
+        EXPECT_EQ(sheet.GetWsBoolFlags() & 0xF000, c.SyncAndTransition);
+        EXPECT_EQ(sheet.XlsxKept.Published, c.Published);
+        const auto *window = dynamic_cast<const TWindow2Record *>(sheet.SingleRecord(ssWindow2));
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->OptionFlags() & ~(0x08 | 0x100 | 0x400), c.Window);
+    }
+}
+
 TEST(XlsxSheetPart, PrinterSettingsLiveThroughBothSaves) {
     const std::string bytes("DEVMODE\0\x01\x02\xFF", 11);
     TTestPackage package;

@@ -6,6 +6,8 @@
 #include "sheet/workbook/document/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/XlsxStylesLoader.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "testing/TempFolder.h"
 
 namespace sheet {
 namespace {
@@ -66,7 +68,7 @@ TEST(StylesLoader, ApplyFlagsOfCellFormatsAreStoredAsTakenFromTheStyle) {
 TEST(StylesLoader, AlignmentProtectionAndKeptChildrenOfAFormat) {
     TStylesBook book(Styles("<cellXfs><xf numFmtId=\"164\" fillId=\"2\" borderId=\"1\" quotePrefix=\"1\">"
                             "<alignment horizontal=\"centerContinuous\" vertical=\"top\" wrapText=\"1\" indent=\"2\" "
-                            "textRotation=\"90\" readingOrder=\"2\" shrinkToFit=\"true\"/>"
+                            "textRotation=\"90\" readingOrder=\"2\" shrinkToFit=\"true\" justifyLastLine=\"1\"/>"
                             "<protection locked=\"0\" hidden=\"1\"/><extLst><ext uri=\"{X}\"/></extLst></xf>"
                             "<xf><alignment horizontal=\"bogus\"/></xf></cellXfs>"));
     TWorkbookGlobals &g = book.Globals();
@@ -84,6 +86,7 @@ TEST(StylesLoader, AlignmentProtectionAndKeptChildrenOfAFormat) {
     EXPECT_EQ(xf.Rotation, 90);
     EXPECT_EQ(xf.TextDirection, 2);
     EXPECT_TRUE(xf.ShrinkToFit);
+    EXPECT_TRUE(xf.JustifyLast);
     EXPECT_FALSE(xf.Locked);
     EXPECT_TRUE(xf.Hidden);
     ASSERT_NE(xf.FutureStorage(), nullptr);
@@ -92,6 +95,8 @@ TEST(StylesLoader, AlignmentProtectionAndKeptChildrenOfAFormat) {
     EXPECT_EQ(g.CellXFs[cells + 1]->HAlign, 0);
     EXPECT_EQ(g.CellXFs[cells + 1]->VAlign, 2);
     EXPECT_TRUE(g.CellXFs[cells + 1]->Locked);
+    EXPECT_FALSE(g.CellXFs[cells + 1]->JustifyLast || g.CellXFs[cells + 1]->WrapText ||
+                 g.CellXFs[cells + 1]->ShrinkToFit);
 }
 
 TEST(StylesLoader, NumberFormatsFillsBordersAndStylesInDocumentOrder) {
@@ -123,16 +128,53 @@ TEST(StylesLoader, NumberFormatsFillsBordersAndStylesInDocumentOrder) {
 
 TEST(StylesLoader, IndexedColorsSetThePaletteFromTheNinthEntry) {
     std::string colors = "<colors><indexedColors>";
-    for (int i = 0; i < 64; ++i)
-        colors += "<rgbColor rgb=\"00" + std::string(i == 8 ? "123456" : i == 63 ? "ABCDEF" : "000000") + "\"/>";
+    // A 65th entry is read and ignored.
+    for (int i = 0; i < 65; ++i)
+        colors += "<rgbColor rgb=\"00" + std::string(i == 8 ? "123456" : i == 63 ? "ABCDEF" : i == 64 ? "FFFFFF" : "000000") +
+                  "\"/>";
     colors += "</indexedColors><mruColors><color rgb=\"FF112233\"/></mruColors></colors>";
     TStylesBook book(Styles(colors));
     book.Load();
     TWorkbookGlobals &g = book.Globals();
     EXPECT_EQ(g.PaletteColor(0), 0x563412u);
     EXPECT_EQ(g.PaletteColor(55), 0xEFCDABu);
+    EXPECT_EQ(g.PaletteColor(1), 0u);
     ASSERT_NE(g.Xlsx.RecentColors, nullptr);
     EXPECT_NE(S(g.Xlsx.RecentColors->Item(0).Xml()).find("FF112233"), std::string::npos);
+}
+
+// The recent colours are kept for the save, with the default palette as with a changed one.
+TEST(StylesLoader, RecentColoursComeBackAfterASave) {
+    for (const bool changedPalette : {false, true}) {
+        SCOPED_TRACE(changedPalette);
+        std::string indexed;
+        if (changedPalette) {
+            indexed = "<indexedColors>";
+            for (int i = 0; i < 64; ++i)
+                indexed += std::string("<rgbColor rgb=\"FF") + (i == 9 ? "123456" : "000000") + "\"/>";
+            indexed += "</indexedColors>";
+        }
+        TTestPackage package;
+        package.Sheets.push_back({"S", Worksheet("<sheetData/>"), "", ""});
+        package.Extra.push_back(
+            {"xl/styles.xml", Styles(Fonts(1) + "<colors>" + indexed + "<mruColors><color rgb=\"FF112233\"/></mruColors>"
+                                                "</colors>")});
+        package.ExtraTypes = "<Override PartName=\"/xl/styles.xml\" "
+                             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
+        package.WorkbookRels.push_back({"rIdS", OfficeRel("styles"), "styles.xml", ""});
+        TXlsFile file;
+        OpenBytes(file, package.Build());
+        TTempFolder folder;
+        const std::string saved = folder.File("colours.xlsx");
+        file.WriteWorkbookFile(Utf8ToUtf16(saved), ffXlsx, nullptr, u'\t');
+        TXlsFile again;
+        again.ReadWorkbookFile(Utf8ToUtf16(saved));
+        const TWorkbookGlobals &g = again.Workbook().Globals();
+        ASSERT_NE(g.Xlsx.RecentColors, nullptr);
+        ASSERT_EQ(g.Xlsx.RecentColors->Count(), 1);
+        EXPECT_NE(S(g.Xlsx.RecentColors->Item(0).Xml()).find("FF112233"), std::string::npos);
+        EXPECT_EQ(g.PaletteColor(1), changedPalette ? 0x563412u : file.Workbook().Globals().PaletteColor(1));
+    }
 }
 
 TEST(StylesLoader, OnlyTheFixedColoursLeaveThePaletteAsItWas) {

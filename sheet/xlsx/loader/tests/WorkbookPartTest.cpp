@@ -43,7 +43,8 @@ TEST(XlsxWorkbookPart, BuiltInNamesMatchExactlyAndKeepTheirSheet) {
     TXlsFile file;
     OpenBytes(file, ThreeSheets("", "<definedNames>"
                                     "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"2\">Three!$A$1:$B$2</definedName>"
-                                    "<definedName name=\"_XLNM.PRINT_AREA\">One!$A$1</definedName>"
+                                    "<definedName name=\"_XLNM.PRINT_AREA\" functionGroupId=\"3\" "
+                                    "publishToServer=\"1\">One!$A$1</definedName>"
                                     "<definedName name=\"Broken\">SUM(((</definedName>"
                                     "</definedNames>")
                         .Build());
@@ -55,6 +56,8 @@ TEST(XlsxWorkbookPart, BuiltInNamesMatchExactlyAndKeepTheirSheet) {
     EXPECT_TRUE(printArea.Options & TNameRecord::BuiltInOption);
     EXPECT_EQ(globals.Names.ItemAt(1)->Text, u"_XLNM.PRINT_AREA");
     EXPECT_FALSE(globals.Names.ItemAt(1)->Options & TNameRecord::BuiltInOption);
+    EXPECT_EQ(globals.Names.ItemAt(1)->Options, (3 << 6) | 0x2000); // the group from bit 6, then the server bit
+    EXPECT_EQ(globals.Names.ItemAt(1)->Sheet, -1);                  // no localSheetId: a global name
     // A formula that does not read is #REF! unless the file asks for the error.
     ASSERT_TRUE(globals.Names.ItemAt(2)->HasFormula());
     EXPECT_EQ(globals.Names.ItemAt(2)->Formula->Count(), 1);
@@ -68,6 +71,29 @@ TEST(XlsxWorkbookPart, BuiltInNamesMatchExactlyAndKeepTheirSheet) {
     });
     EXPECT_NE(message, "");
     EXPECT_NE(message.find("SUM((("), std::string::npos) << message;
+}
+
+// The names are converted only after the external links are read, so a name may point into another book.
+TEST(XlsxWorkbookPart, ANameReachesAnExternalBookReadAfterIt) {
+    TTestPackage package = ThreeSheets("", "<definedNames><definedName name=\"Far\">[1]Data!$B$2</definedName>"
+                                           "</definedNames>");
+    package.BeforeSheets.clear();
+    package.AfterSheets = "<externalReferences><externalReference r:id=\"rIdX\"/></externalReferences>" +
+                          package.AfterSheets;
+    package.Extra.push_back({"xl/externalLinks/externalLink1.xml",
+                             "<externalLink xmlns=\"" + SpreadsheetNs + "\" xmlns:r=\"" + RelNs +
+                                 "\"><externalBook r:id=\"rId1\"><sheetNames><sheetName val=\"Data\"/>"
+                                 "</sheetNames></externalBook></externalLink>"});
+    package.Extra.push_back({"xl/externalLinks/_rels/externalLink1.xml.rels",
+                             RelsXml({{"rId1", OfficeRel("externalLinkPath"), "other.xlsx", "External"}})});
+    package.ExtraTypes = "<Override PartName=\"/xl/externalLinks/externalLink1.xml\" ContentType=\"application/"
+                         "vnd.openxmlformats-officedocument.spreadsheetml.externalLink+xml\"/>";
+    package.WorkbookRels.push_back({"rIdX", OfficeRel("externalLink"), "externalLinks/externalLink1.xml", ""});
+    TXlsFile file;
+    OpenBytes(file, package.Build());
+    ASSERT_EQ(file.NamedRangeCount(), 1);
+    const std::string formula = Utf16ToUtf8(file.NamedRangeAt(1).RangeFormula);
+    EXPECT_NE(formula.find("other.xlsx]Data!$B$2"), std::string::npos) << formula;
 }
 
 TEST(XlsxWorkbookPart, SheetStatesAndCalculationSettings) {
@@ -114,31 +140,43 @@ TEST(XlsxWorkbookPart, ExtensionListsAreKept) {
     TXlsFile file;
     OpenBytes(file, ThreeSheets("", "<extLst><ext uri=\"{11111111-2222-3333-4444-555555555555}\"><x:a "
                                     "xmlns:x=\"urn:x\"/></ext><ext uri=\"{983426D0-5260-488c-9760-48F4B6AC55F4}\"/>"
-                                    "</extLst>")
+                                    "<y:notExt xmlns:y=\"urn:y\"/></extLst>")
                         .Build());
-    TXlsxWorkbookKept &kept = GlobalsOf(file).XlsxKept;
-    ASSERT_TRUE(kept.ExtListA);
-    ASSERT_EQ(kept.ExtListA->Count(), 1);
-    const auto &ext = dynamic_cast<const TWorkbookOrSheetExtLstRecord &>(kept.ExtListA->Item(0));
-    EXPECT_EQ(ext.Uri, u"{11111111-2222-3333-4444-555555555555}");
-    EXPECT_NE(ext.Xml().find(u"urn:x"), std::u16string::npos);
-    ASSERT_TRUE(kept.ExtListC);
-    EXPECT_EQ(kept.ExtListC->Count(), 1);
+    // Written and read again, the kept elements come back with their uris.
+    TTempFolder folder;
+    const std::string saved = folder.File("kept.xlsx");
+    file.WriteWorkbookFile(Utf8ToUtf16(saved), ffXlsx, nullptr, u'\t');
+    TXlsFile again;
+    again.ReadWorkbookFile(Utf8ToUtf16(saved));
+    for (TXlsFile *book : {&file, &again}) {
+        TXlsxWorkbookKept &kept = GlobalsOf(*book).XlsxKept;
+        ASSERT_TRUE(kept.ExtListA);
+        ASSERT_EQ(kept.ExtListA->Count(), 2);
+        const auto &ext = dynamic_cast<const TWorkbookOrSheetExtLstRecord &>(kept.ExtListA->Item(0));
+        EXPECT_EQ(ext.Uri, u"{11111111-2222-3333-4444-555555555555}");
+        EXPECT_NE(ext.Xml().find(u"urn:x"), std::u16string::npos);
+        const auto &other = dynamic_cast<const TWorkbookOrSheetExtLstRecord &>(kept.ExtListA->Item(1));
+        EXPECT_EQ(other.Uri, u""); // a child that is no ext has no uri
+        EXPECT_NE(other.Xml().find(u"notExt"), std::u16string::npos);
+        ASSERT_TRUE(kept.ExtListC);
+        EXPECT_EQ(kept.ExtListC->Count(), 1);
+    }
 }
 
 TEST(XlsxWorkbookPart, ValueTablesOfViewsSheetsOptionsAndCalculation) {
     struct {
         const char *Before;
         const char *State; // of the second sheet
-        int WindowOptions; // bits 0 and 2 of the option word
+        int WindowOptions; // bits 0 to 2 and 6 of the option word
         int HideObj, UpdateLinks, CalcMode, CalcCount;
     } const cases[] = {
-        {"<bookViews><workbookView visibility=\"hidden\"/></bookViews><workbookPr showObjects=\"placeholders\" "
+        {"<bookViews><workbookView visibility=\"hidden\" autoFilterDateGrouping=\"1\"/></bookViews><workbookPr showObjects=\"placeholders\" "
          "updateLinks=\"never\"/><calcPr calcMode=\"autoNoTable\"/>",
          "hidden", 0x01, 1, 1, -1, 100},
-        {"<bookViews><workbookView visibility=\"veryHidden\"/></bookViews><workbookPr showObjects=\"none\" "
+        {"<bookViews><workbookView visibility=\"veryHidden\" autoFilterDateGrouping=\"0\" minimized=\"1\"/>"
+         "</bookViews><workbookPr showObjects=\"none\" "
          "updateLinks=\"always\"/><calcPr calcMode=\"auto\" iterateCount=\"1\"/>",
-         "veryHidden", 0x04, 2, 2, 1, 1},
+         "veryHidden", 0x04 | 0x02 | 0x40, 2, 2, 1, 1},
         {"<bookViews><workbookView visibility=\"visible\"/></bookViews><workbookPr showObjects=\"all\" "
          "updateLinks=\"userSet\"/><calcPr/>",
          "visible", 0, 0, 0, 1, 100},
@@ -150,7 +188,7 @@ TEST(XlsxWorkbookPart, ValueTablesOfViewsSheetsOptionsAndCalculation) {
         OpenBytes(file, package.Build());
         TWorkbookGlobals &globals = GlobalsOf(file);
         const auto &window = dynamic_cast<const TxBaseRecord &>(*globals.Slot(gsWindow1)[0]);
-        EXPECT_EQ(window.UInt16At(8) & 0x05, c.WindowOptions) << c.Before;
+        EXPECT_EQ(window.UInt16At(8) & 0x47, c.WindowOptions) << c.Before;
         const std::string state = c.State;
         EXPECT_EQ(file.SheetVisibilityAt(2), state == "hidden"       ? svHidden
                                              : state == "veryHidden" ? svVeryHidden

@@ -87,6 +87,20 @@ TEST_F(ConditionalFormatWriter, GeneratedFormulasOfBlankErrorAndDateRules) {
         {TConditionalTimePeriodRule::CreateRule(1, false, tpYesterday), "FLOOR(C3,1)=TODAY()-1"},
         {TConditionalTimePeriodRule::CreateRule(1, false, tpLastMonth),
          "AND(MONTH(C3)=MONTH(EDATE(TODAY(),0-1)),YEAR(C3)=YEAR(EDATE(TODAY(),0-1)))"},
+        {TConditionalTimePeriodRule::CreateRule(1, false, tpToday), "FLOOR(C3,1)=TODAY()"},
+        {TConditionalTimePeriodRule::CreateRule(1, false, tpTomorrow), "FLOOR(C3,1)=TODAY()+1"},
+        {TConditionalTimePeriodRule::CreateRule(1, false, tpLast7Days),
+         "AND(TODAY()-FLOOR(C3,1)&lt;=6,FLOOR(C3,1)&lt;=TODAY())"},
+        {TConditionalTimePeriodRule::CreateRule(1, false, tpThisMonth),
+         "AND(MONTH(C3)=MONTH(TODAY()),YEAR(C3)=YEAR(TODAY()))"},
+        {TConditionalTimePeriodRule::CreateRule(1, false, tpNextMonth),
+         "AND(MONTH(C3)=MONTH(EDATE(TODAY(),0+1)),YEAR(C3)=YEAR(EDATE(TODAY(),0+1)))"},
+        {TConditionalTimePeriodRule::CreateRule(1, false, tpThisWeek),
+         "AND(TODAY()-ROUNDDOWN(C3,0)&lt;=WEEKDAY(TODAY())-1,ROUNDDOWN(C3,0)-TODAY()&lt;=7-WEEKDAY(TODAY()))"},
+        {TConditionalTimePeriodRule::CreateRule(1, false, tpLastWeek),
+         "AND(TODAY()-ROUNDDOWN(C3,0)&gt;=(WEEKDAY(TODAY())),TODAY()-ROUNDDOWN(C3,0)&lt;(WEEKDAY(TODAY())+7))"},
+        {TConditionalTimePeriodRule::CreateRule(1, false, tpNextWeek),
+         "AND(ROUNDDOWN(C3,0)-TODAY()&gt;(7-WEEKDAY(TODAY())),ROUNDDOWN(C3,0)-TODAY()&lt;(15-WEEKDAY(TODAY())))"},
     };
     for (const TCase &c : cases) {
         SetUp();
@@ -139,13 +153,15 @@ TEST_F(ConditionalFormatWriter, IconSetsNameTheirSetUnlessItIsTheDefault) {
 
 TEST_F(ConditionalFormatWriter, ValidationTextsAreCutAndListSeparatorsBecomeCommas) {
     TDataValidationInfo list = TDataValidationInfo::Create(dvtList, dvcBetween, u"\"a,b,c\"", u"", true, true, true,
-                                                           true, u"Title", std::u16string(300, u'x'), false, u"",
-                                                           u"", dviWarning);
+                                                           true, std::u16string(33, u't'), std::u16string(300, u'x'),
+                                                           true, std::u16string(32, u'p'), std::u16string(256, u'q'),
+                                                           dviWarning);
     Book.AddDataValidation(R(2, 1, 4, 1), list);
     const std::string main = Validations(false);
     EXPECT_EQ(main, R"(<dataValidations count="1"><dataValidation type="list" errorStyle="warning" allowBlank="1" )"
-                    R"(showErrorMessage="1" errorTitle="Title" error=")" +
-                        std::string(225, 'x') +
+                    R"(showInputMessage="1" showErrorMessage="1" errorTitle=")" +
+                        std::string(32, 't') + R"(" error=")" + std::string(225, 'x') + R"(" promptTitle=")" +
+                        std::string(32, 'p') + R"(" prompt=")" + std::string(255, 'q') +
                         R"(" sqref="A2:A4"><formula1>&quot;a,b,c&quot;</formula1></dataValidation></dataValidations>)");
     EXPECT_EQ(Validations(true), "");
 }

@@ -79,6 +79,33 @@ TEST_F(PackagePartsWriter, ExtendedPropertiesListOnlyWorksheets) {
     EXPECT_NE(app.find("<AppVersion>07.0006</AppVersion>"), std::string::npos) << app;
 }
 
+// The document security sums the protections that hold a password, and the read-only advice.
+TEST_F(PackagePartsWriter, DocumentSecuritySumsItsProtections) {
+    const struct {
+        const char16_t *Password;
+        int Options; // windows 1, structure 256
+        bool ReadOnly, Shared;
+        const char *Expected;
+    } cases[] = {
+        {u"pw", 256, false, false, "<DocSecurity>1</DocSecurity>"},
+        {u"pw", 1, false, false, "<DocSecurity>1</DocSecurity>"},
+        {u"pw", 0, false, false, "<DocSecurity>0</DocSecurity>"}, // a password that locks nothing
+        {u"", 256, true, false, "<DocSecurity>2</DocSecurity>"},
+        {u"pw", 257, true, true, "<DocSecurity>11</DocSecurity>"},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        Book.ProtectWorkbook(c.Password, c.Options);
+        Book.SetRecommendedReadOnly(c.ReadOnly);
+        if (c.Shared)
+            Book.ProtectSharedWorkbook(u"pw", TSharedWorkbookProtectionOptions{true});
+        TFileProps props;
+        const std::string app = Write([&](TXlsxPackagePartsWriter &parts) { parts.WriteExtendedPropertiesPart(props); })
+                                    .Text(u"/docProps/app.xml");
+        EXPECT_NE(app.find(c.Expected), std::string::npos) << c.Expected << " " << app;
+    }
+}
+
 TEST_F(PackagePartsWriter, ExternalBookWithSheetNamesNamesAndCachedValues) {
     References().EnsureLocalSupBook(1);
     References().AddSupBook(TSupBookRecord::CreateExternalBook(u"C:\\data\\a b.xlsx", u"Prices"));

@@ -3,6 +3,7 @@
 
 #include "WriterTestSupport.h"
 #include "sheet/workbook/records/PageSetup.h"
+#include "sheet/workbook/records/ProtectRecords.h"
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
 namespace writertest {
@@ -84,6 +85,65 @@ TEST_F(SheetSettingsWriter, LocalFileLinksBecomeFileUrls) {
     EXPECT_EQ(all.find("file:///https"), std::string::npos) << all;
     EXPECT_NE(all.find(" other.xlsx hyperlink External"), std::string::npos) << all;
     EXPECT_NE(all.find(" file:///\\\\plant\\reports\\day.xlsx hyperlink External"), std::string::npos) << all;
+}
+
+// A protected sheet without object, scenario or enhanced records counts those as protected and
+// allows only selecting; with the enhanced record an allowed action is written "0".
+TEST_F(SheetSettingsWriter, SheetProtectionWithAndWithoutItsRecords) {
+    TSheetProtectionOptions options;
+    options.Contents = true;
+    options.FormatCells = true;
+    options.SelectLockedCells = options.SelectUnlockedCells = true;
+    Book.ProtectActiveSheet(u"", options);
+    const auto element = [&] {
+        const std::string xml = SheetXml();
+        const std::size_t at = xml.find("<sheetProtection");
+        return at == std::string::npos ? std::string() : xml.substr(at, xml.find('>', at) - at);
+    };
+    const std::string full = element();
+    EXPECT_NE(full.find("formatCells=\"0\""), std::string::npos) << full;
+    EXPECT_EQ(full.find("formatRows"), std::string::npos) << full;
+    TSheetProtection &protection = Sheet().Protection();
+    protection.ObjProtect.reset();
+    protection.ScenProtect.reset();
+    protection.SheetProtect.reset();
+    EXPECT_EQ(element(), "<sheetProtection sheet=\"1\" objects=\"1\" scenarios=\"1\"/");
+}
+
+// A link into the workbook has no relationship but uses up its number; a margin that is no length
+// leaves the margins out; a different first page writes its texts even when they are empty.
+TEST_F(SheetSettingsWriter, InnerLinksCountMarginsAndFirstPageTexts) {
+    THyperLink inner;
+    inner.LinkType = hlCurrentWorkbook;
+    inner.TextMark = u"Sheet1!B5";
+    inner.Description = u"there";
+    Book.AddHyperlink(TXlsCellRange::Create(1, 1, 1, 1), inner);
+    THyperLink web;
+    web.Text = u"https://example.com/";
+    Book.AddHyperlink(TXlsCellRange::Create(2, 1, 2, 1), web);
+    THeaderAndFooter texts;
+    texts.DefaultHeader = u"Plant";
+    texts.DifferentFirst = true;
+    Book.SetPageHeaderAndFooter(texts);
+    TXlsMargins margins = Book.PrintMargins();
+    const std::string before = SheetXml();
+    EXPECT_NE(before.find("<pageMargins "), std::string::npos) << before;
+    EXPECT_NE(before.find("<hyperlink ref=\"A1\" location=\"Sheet1!B5\" display=\"there\"/>"), std::string::npos)
+        << before;
+    EXPECT_NE(before.find("<hyperlink ref=\"A2\" r:id=\"rId2\"/>"), std::string::npos) << before;
+    EXPECT_NE(before.find("<headerFooter differentFirst=\"1\"><oddHeader>Plant</oddHeader><firstHeader/><firstFooter/>"
+                          "</headerFooter>"),
+              std::string::npos)
+        << before;
+    // A negative page margin reads back as the default one; a negative header margin is no length.
+    margins.Top = -0.5;
+    Book.SetPrintMargins(margins);
+    EXPECT_NE(SheetXml().find("<pageMargins "), std::string::npos);
+    margins.Top = 1;
+    margins.Header = -0.5;
+    Book.SetPrintMargins(margins);
+    const std::string after = SheetXml();
+    EXPECT_EQ(after.find("<pageMargins"), std::string::npos) << after;
 }
 
 } // namespace

@@ -123,6 +123,29 @@ TEST_F(XlsxWriterPeer, WorkbookRelationshipsFollowTheFixedNumbers) {
     EXPECT_NE(workbook.find("<sheet name=\"Sheet2\" sheetId=\"2\" r:id=\"rId2\""), std::string::npos) << workbook;
 }
 
+// Strict conformance changes the namespaces and relationship types, not the part names or ids.
+TEST_F(XlsxWriterPeer, StrictPackagesKeepTheirNamesAndNumbers) {
+    Book.WriteCellValue(1, 1, -1, TCellValue::FromNumber(7));
+    Book.SetStrictXml(true);
+    const std::string path = Save("strict.xlsx");
+    const std::string workbook = Package(path, "xl/workbook.xml");
+    EXPECT_NE(workbook.find("xmlns=\"http://purl.oclc.org/ooxml/spreadsheetml/main\""), std::string::npos) << workbook;
+    EXPECT_NE(workbook.find("conformance=\"strict\""), std::string::npos) << workbook;
+    const std::string rels = Package(path, "xl/_rels/workbook.xml.rels");
+    EXPECT_NE(rels.find("Id=\"rId1\" Type=\"http://purl.oclc.org/ooxml/officeDocument/relationships/worksheet\" "
+                        "Target=\"worksheets/sheet1.xml\""),
+              std::string::npos)
+        << rels;
+    EXPECT_NE(rels.find("Id=\"rId4\" Type=\"http://purl.oclc.org/ooxml/officeDocument/relationships/styles\""),
+              std::string::npos)
+        << rels;
+    TXlsFile again;
+    again.ReadWorkbookFile(Utf8ToUtf16(path));
+    int format = 0;
+    EXPECT_EQ(again.ReadCell(1, 1, format).ToNumber(), 7);
+    EXPECT_TRUE(again.StrictXml());
+}
+
 TEST_F(XlsxWriterPeer, LibreOfficeConvertsTheSavedPackage) {
     Book.WriteCellText(1, 1, -1, u"Tank");
     Book.WriteCellValue(1, 2, -1, TCellValue::FromNumber(12.5));
