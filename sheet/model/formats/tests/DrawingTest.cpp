@@ -39,6 +39,9 @@ TEST(ShapeFill, ResolutionAndReferenceIndex) {
     EXPECT_EQ(f->StyleRefIndex(), 1003);
     f->SetStyleIndex(std::numeric_limits<int>::max());
     EXPECT_THROW(f->StyleRefIndex(), EIntOverflow);
+    f->SetUseBackgroundStyle(false);
+    f->SetStyleIndex(std::numeric_limits<int>::max() - 1); // the last index whose reference still fits
+    EXPECT_EQ(f->StyleRefIndex(), std::numeric_limits<int>::max());
 
     IShapeFill none = NewShapeFill(true, nullptr);
     EXPECT_EQ(none->GetFill(&book)->FillType(), CreateNoFill()->FillType());
@@ -125,15 +128,24 @@ TEST(ShapeLine, StyleReferenceResolution) {
     ResolveStyleRefLine(&book, TShapeStyleRef::Create(0, 1, 3, 1), nullptr, line, usedTheme, false);
     EXPECT_EQ(line->Width.Value(), 300);
     EXPECT_EQ(line->LineCap.Value(), lcRound);
+    EXPECT_TRUE(line->Fill->Equals(CreateSolidFill(Red).get())); // the theme style's own fill
     ILineStyle own = std::make_shared<TLineStyle>(nullptr, NullableInt32(), NullableTPenAlignment(), NullableTLineCap(),
                                                   NullableTCompoundLineType(), NullableTLineDashing(ldDot));
     ResolveStyleRefLine(&book, TShapeStyleRef::Create(0, 1, 2, 1), own, line, usedTheme, true);
     EXPECT_EQ(line->Width.Value(), 200);
     EXPECT_EQ(line->Dashing.Value(), ldDot);
     EXPECT_EQ(line->LineCap.Value(), lcRound);
+    // Merged, the paint still comes from the workbook's colour of the index, not from the theme style.
+    EXPECT_TRUE(line->Fill->Equals(CreateSolidFill(book.ThemeSchemeColor(1)).get()));
+    EXPECT_TRUE(usedTheme);
     ResolveStyleRefLine(&book, TShapeStyleRef::Create(0, 1, 2, 1), own, line, usedTheme, false);
     EXPECT_EQ(line->Width.Value(), 9525);
     EXPECT_FALSE(line->LineCap.HasValue());
+    ILineStyle ownRed = std::make_shared<TLineStyle>(CreateSolidFill(Red));
+    ResolveStyleRefLine(&book, TShapeStyleRef::Create(0, 1, 2, 1), ownRed, line, usedTheme, false);
+    EXPECT_FALSE(usedTheme); // an own paint asks nothing of the theme
+    EXPECT_TRUE(line->Fill->Equals(CreateSolidFill(Red).get()));
+    EXPECT_EQ(line->PenAlignment.Value(), paCenter);
 
     IFillStyle fill;
     ResolveStyleRefFill(&book, TShapeStyleRef::Create(-1, 1, 0, 1), nullptr, fill, usedTheme);

@@ -505,6 +505,13 @@ TEST(Protection, SettingsRangesAndProperties) {
     EXPECT_TRUE(p.GetOpenPassword().empty());
 
     EXPECT_EQ((TWorkbookProtectionOptions{true, true}.ToNumber()), 257);
+    EXPECT_EQ((TWorkbookProtectionOptions{true, false}.ToNumber()), 1);
+    EXPECT_EQ((TWorkbookProtectionOptions{false, true}.ToNumber()), 256);
+    EXPECT_EQ(TWorkbookProtectionOptions::FromNumber(256), (TWorkbookProtectionOptions{false, true}));
+    struct TReadOnly : IFormatsWorkbook {
+        bool ReadOnlyRecommended() const override { return true; }
+    } readOnly;
+    EXPECT_EQ(TProtection(&readOnly).ProtectionFlags(), 2);
     EXPECT_EQ(SheetProtectionAttributes[3].Name, std::u16string_view(u"formatCells"));
     EXPECT_TRUE(SheetProtectionAttributes[3].Inverted);
     EXPECT_FALSE(SheetProtectionAttributes[0].Inverted);
