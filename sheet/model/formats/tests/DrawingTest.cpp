@@ -119,6 +119,9 @@ TEST(ShapeLine, StyleReferenceResolution) {
     EXPECT_EQ(line->Width.Value(), 9525);
     EXPECT_EQ(line->Join.Value(), ljBevel);
     EXPECT_TRUE(line->Fill->Equals(CreateSolidFill(book.ThemeSchemeColor(4)).get()));
+    ResolveStyleRefLine(&book, TShapeStyleRef::Create(0, 4, 0, 0.5), nullptr, line, usedTheme, false);
+    TDrawingColor tintedLine = TDrawingColor::WithTransforms(book.ThemeSchemeColor(4), {{ctTint, 0.5}});
+    EXPECT_TRUE(line->Fill->Equals(CreateSolidFill(tintedLine).get())); // the workbook colour, tinted
     ResolveStyleRefLine(&book, TShapeStyleRef::Create(0, -1, 0, 1), nullptr, line, usedTheme, false);
     EXPECT_EQ(line->Fill, nullptr);
 
@@ -176,6 +179,9 @@ TEST(ShapeProperties, GroupsTextAndCopies) {
     EXPECT_TRUE(group->GetEffectiveAnchor().IsNull()); // one child: the group keeps its empty anchor
     group->AddChild(NewShapeProperties());
     EXPECT_TRUE(group->GetEffectiveAnchor().Equals(record->ClientAnchor));
+    record->ShapeType = 1; // a first member that is a shape of its own lends no anchor
+    EXPECT_TRUE(group->GetEffectiveAnchor().IsNull());
+    record->ShapeType = 0;
     EXPECT_EQ(group->GetEffectiveOptions(), record->Options);
     EXPECT_EQ(group->GetAltText(), u"described");
 
@@ -184,6 +190,8 @@ TEST(ShapeProperties, GroupsTextAndCopies) {
     EXPECT_EQ(named->GetAltText(), u"Picture 3");
     named->Options->SetString(193, u"wordart");
     EXPECT_EQ(named->GetAltText(), u"wordart");
+    named->Options->SetString(192, u"art text");
+    EXPECT_EQ(named->GetAltText(), u"art text"); // the WordArt text before its name
     named->Options->SetString(897, u"desc");
     EXPECT_EQ(named->GetAltText(), u"desc");
 
@@ -203,7 +211,9 @@ TEST(ShapeProperties, GroupsTextAndCopies) {
     EXPECT_THROW(group->GetChild(5), EArgumentOutOfRangeException);
 
     EXPECT_EQ(ConnectorStyleOfShapeType(32), 0);
+    EXPECT_EQ(ConnectorStyleOfShapeType(33), 1);
     EXPECT_EQ(ConnectorStyleOfShapeType(36), 1);
+    EXPECT_EQ(ConnectorStyleOfShapeType(37), 2);
     EXPECT_EQ(ConnectorStyleOfShapeType(40), 2);
     EXPECT_EQ(ConnectorStyleOfShapeType(31), 3);
     EXPECT_EQ(ConnectorStyleOfShapeType(41), 3);
@@ -212,6 +222,12 @@ TEST(ShapeProperties, GroupsTextAndCopies) {
     EXPECT_EQ(end.SiteIndex(), 0);
     TConnectorEnd lowest{std::numeric_limits<std::int32_t>::min(), 0};
     EXPECT_THROW(lowest.ShapeId(), EIntOverflow);
+    EXPECT_EQ(lowest.SiteIndex(), -1);
+    TConnectorEnd lowestSite{1, std::numeric_limits<std::int32_t>::min()};
+    EXPECT_EQ(lowestSite.ShapeId(), 0);
+    EXPECT_THROW(lowestSite.SiteIndex(), EIntOverflow);
+    EXPECT_EQ((TConnectorEnd{std::numeric_limits<std::int32_t>::min() + 1, 0}.ShapeId()),
+              std::numeric_limits<std::int32_t>::min());
 }
 
 namespace {
@@ -252,6 +268,10 @@ TEST(ShapeProperties, PictureRecords) {
     TPictureBook book;
     TBytes data;
     EXPECT_EQ(BlipTypeOfRecord(&book, std::vector<std::uint8_t>{1, 2}, data), bkUnknown);
+    // Four bytes are enough to name the kind; three are not.
+    IFormatsWorkbook bare;
+    EXPECT_EQ(BlipTypeOfRecord(&bare, std::vector<std::uint8_t>{0x00, 0x6E, 0x1E, 0xF0}, data), bkPng);
+    EXPECT_EQ(BlipTypeOfRecord(&bare, std::vector<std::uint8_t>{0x00, 0x6E, 0x1E}, data), bkUnknown);
     EXPECT_EQ(BlipTypeOfRecord(&book, PngRecord(false), data), bkPng);
     EXPECT_EQ(data, (TBytes{1, 2, 3}));
     // Mended: a record with two picture ids is recognised and handed on as a one-id record.

@@ -522,6 +522,9 @@ TEST(Protection, SettingsRangesAndProperties) {
     EXPECT_FALSE(TProtectedRange::Equal(a, b));
     b.SetSecurityDescriptor(nullptr);
     EXPECT_TRUE(TProtectedRange::Equal(a, b));
+    b.SecurityDescriptorText = u"O:WD";
+    EXPECT_FALSE(TProtectedRange::Equal(a, b));
+    b.SecurityDescriptorText.clear();
     // The password is no part of identity, equality or hash.
     a.Password.Set(u"pw");
     EXPECT_TRUE(TProtectedRange::Equal(a, b));
@@ -531,6 +534,8 @@ TEST(Protection, SettingsRangesAndProperties) {
     EXPECT_EQ(MessageOf([&] { a.SetRanges(nullptr); }), u"The parameter \"aRanges\" cannot be null.");
     std::vector<TXlsCellRange> ranges = {TXlsCellRange::Create(1, 1, 1, 1), TXlsCellRange()};
     EXPECT_EQ(MessageOf([&] { a.SetRanges(&ranges); }), u"The parameter \"aRanges[1]\" cannot be null.");
+    std::vector<TXlsCellRange> nullFirst = {TXlsCellRange()};
+    EXPECT_EQ(MessageOf([&] { a.SetRanges(&nullFirst); }), u"The parameter \"aRanges[0]\" cannot be null.");
     ranges.pop_back();
     a.SetRanges(&ranges);
     EXPECT_EQ(a.Ranges.size(), 1u);

@@ -432,6 +432,13 @@ TEST(OpenXmlReader, PartTreesStopAtCycles) {
     EXPECT_EQ(media.Children[0]->Relationship.Type, u"next");
     EXPECT_EQ(media.Children[0]->Bytes, (TBytes{'B'}));
 
+    // A link whose target is not in the package yields an empty part in its place, in link order;
+    // a "NULL" target is no link at all.
+    auto pictures = reader->ReadRelatedPartTrees(u"/xl/worksheets/sheet1.xml", u"img");
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0]->Bytes, (TBytes{'A', 'B', 'C'}));
+    EXPECT_TRUE(pictures[1]->IsEmpty());
+
     auto others = reader->ReadOtherPartTrees(u"/xl/worksheets/sheet1.xml", {u"img"});
     ASSERT_EQ(others.size(), 1u);
     EXPECT_EQ(others[0]->Relationship.Id, u"rId4");
