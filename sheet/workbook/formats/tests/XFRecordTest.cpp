@@ -168,6 +168,10 @@ TEST_F(XFRecords, Biff5BodiesGiveOrientationLinksFillAndBorders) {
         body[7] = orient;
         EXPECT_EQ(TXFRecord::CreateFromBiff5(XFRecordId, body, borders, fills, nullptr)->Rotation, rotation);
     }
+    body[7] = 0x80; // only the protection group is the XF's own
+    auto own = TXFRecord::CreateFromBiff5(XFRecordId, body, borders, fills, nullptr);
+    EXPECT_FALSE(own->LinkedStyle.Protection);
+    EXPECT_TRUE(own->LinkedStyle.Fill && own->LinkedStyle.Font);
     body[4] = 0x24; // a style XF keeps the parent field as it stands
     EXPECT_EQ(TXFRecord::CreateFromBiff5(XFRecordId, body, borders, fills, [](int) { return 5; })->ParentXF, 2);
     EXPECT_THROW(TXFRecord::CreateFromBiff5(XFRecordId, std::span(body).first(15), borders, fills, nullptr), Exception);
