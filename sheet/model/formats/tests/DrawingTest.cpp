@@ -201,6 +201,25 @@ TEST(ShapeProperties, GroupsTextAndCopies) {
     EXPECT_EQ(copy->ChildCount(), 3);
     EXPECT_NE(copy->GetChild(1), group->GetChild(1));
     EXPECT_NE(copy->GetChild(1)->Options, record->Options);
+    // Fill and line of a copy are its own; plain fields come along.
+    IShapeProperties painted = NewShapeProperties();
+    painted->Fill = NewShapeFillWithStyle(nullptr, true, 2, false, Red);
+    painted->Line = NewShapeLine();
+    painted->Printable = false;
+    painted->FlipVertical = true;
+    painted->ConnectionEnd = TConnectorEnd::Create(7, 1);
+    IShapeProperties paintedCopy = painted->Copy();
+    ASSERT_NE(paintedCopy->Fill, painted->Fill);
+    ASSERT_NE(paintedCopy->Line, painted->Line);
+    EXPECT_TRUE(paintedCopy->Fill->Equals(painted->Fill.get()));
+    EXPECT_TRUE(paintedCopy->Line->Equals(painted->Line.get()));
+    paintedCopy->Fill->SetStyleIndex(5);
+    paintedCopy->Line->SetStyleIndex(5);
+    EXPECT_EQ(painted->Fill->StyleIndex(), 2);
+    EXPECT_EQ(painted->Line->StyleIndex(), 0);
+    EXPECT_FALSE(paintedCopy->Printable);
+    EXPECT_TRUE(paintedCopy->FlipVertical);
+    EXPECT_EQ(paintedCopy->ConnectionEnd.ShapeId(), 7);
 
     named->ShapeId = 1025;
     EXPECT_EQ(named->GetIdText(), u"|1025");

@@ -111,6 +111,10 @@ TEST_F(XFRecords, LinksParentsAndStyleXFs) {
     EXPECT_EQ(ReadUInt16LE(written, 4) >> 4, 0xFFFu);
     EXPECT_EQ(Word(written, 14) & (1u << 25), 0u);
     EXPECT_TRUE(style.NeedsXFExt(Context));
+    Context.Biff8Only = true; // a workbook kept to plain BIFF8 writes no extension
+    EXPECT_FALSE(style.NeedsXFExt(Context));
+    EXPECT_EQ(style.XFExtSize(Context), 0);
+    Context.Biff8Only = false;
 
     TXFRecord cell = CellXF();
     cell.ParentXF = 1;
