@@ -116,6 +116,10 @@ TEST(Theme, DefaultTestsAndIndependentClones) {
     // A theme of the default version with its own colours is not taken for the built-in one.
     theme->Elements()->ColorScheme()->SetColor(tcAccent1, TDrawingColor::FromRgb(0xFF123456));
     EXPECT_FALSE(theme->IsDefaultTheme());
+    TThemePtr styled = CreateTheme();
+    for (int i = 0; i < 4; ++i)
+        styled->Elements()->FormatScheme()->FillStyles().Add(DefaultFillStyle(i));
+    EXPECT_FALSE(styled->IsDefaultTheme()); // nor one with styles of its own
     // At another version the name and all three schemes decide; plain default fonts pass their test.
     TThemePtr other = CreateTheme();
     other->SetVersion(153222);
