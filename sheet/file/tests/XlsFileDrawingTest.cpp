@@ -18,6 +18,8 @@
 #include "sheet/model/values/ObjectIdList.h"
 #include "sheet/workbook/document/SheetList.h"
 #include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/escher/BlipStore.h"
+#include "sheet/workbook/shapes/DrawingGroup.h"
 #include "sheet/workbook/shapes/OptRecord.h"
 #include "sheet/workbook/shapes/SheetDrawing.h"
 #include "sheet/workbook/sheetdata/RowColList.h"
@@ -443,6 +445,32 @@ TEST(XlsFilePictures, RenamedMovedReplacedClearedAndDeletedPicturesStaySoAfterAS
     EXPECT_EQ(again->PlaceImage({}, xitPng, At(30, 1, 31, 2)), 3);
     EXPECT_EQ(CoreErrorOf([&] { again->PlaceImage(first, xitPng, TImageProperties()); }), 170);
     EXPECT_EQ(AdapterErrorOf([&] { again->SetImageData(1, u"@Nobody", &first, xitPng); }), 58);
+}
+
+TEST(XlsFilePictures, ThePictureStoreGoesWithTheLastSheetThatShowedAPicture) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(3, TExcelFileFormat::v2010);
+    const TBytes png = Picture(4, 4, "PNG");
+    for (int sheet : {2, 3}) {
+        book.SetActiveSheet(sheet);
+        book.PlaceImage(png, xitPng, At(1, 1, 3, 3, u"Logo"));
+    }
+    TWorkbookGlobals &globals = book.Workbook().Globals();
+    book.RemoveSheets(3, 1);
+    ASSERT_NE(globals.SheetDrawingGroup(false)->BStore(), nullptr) << "sheet 2 still shows the picture";
+    EXPECT_EQ(globals.SheetDrawingGroup(false)->BStore()->BlipCount(), 1);
+    book.RemoveSheets(2, 1);
+    EXPECT_EQ(globals.SheetDrawingGroup(false)->BStore(), nullptr);
+    EXPECT_EQ(globals.SheetDrawingGroup(false)->Root(), nullptr);
+    std::unique_ptr<TXlsFile> again = Reloaded(book);
+    EXPECT_EQ(again->ImageCount(), 0);
+    // A picture placed later makes a new store.
+    book.SetActiveSheet(1);
+    book.PlaceImage(png, xitPng, At(1, 1, 3, 3, u"Later"));
+    again = Reloaded(book);
+    ASSERT_EQ(again->ImageCount(), 1);
+    int type = -1;
+    EXPECT_EQ(again->ImageDataAt(1, type), png);
 }
 
 TEST(XlsFilePictures, PicturesAndCommentsGoWithCopiedSheets) {

@@ -26,6 +26,8 @@ TTokenFunction::TTokenFunction(std::u16string functionName, int argumentCount) :
 }
 
 void TTokenFunction::SetFunctionName(std::u16string name) {
+    if (name.empty())
+        RaiseCoreError(170, {u"FunctionName"});
     if (!FindFunctionByName(StrToUpperInvariant(name)))
         RaiseCoreError(24, {name, u""});
     FFunctionName = std::move(name);
@@ -54,6 +56,8 @@ TTokenName::TTokenName(std::u16string name, std::u16string sheet, std::u16string
 }
 
 void TTokenName::SetName(std::u16string name) {
+    if (name.empty())
+        RaiseCoreError(170, {u"Name"});
     bool builtIn = false;
     if (!IsValidName(name, builtIn))
         RaiseCoreError(173, {name});

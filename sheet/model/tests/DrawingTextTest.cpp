@@ -28,6 +28,8 @@ TEST(DrawingText, Coordinates) {
     EXPECT_DOUBLE_EQ(TDrawingCoordinate::Create(914400).ToPixels(), 96);
     EXPECT_EQ(NullableTDrawingCoordinate::Compare(NullableTDrawingCoordinate(), TDrawingCoordinate::Create(1)), 1);
     EXPECT_THROW(NullableTDrawingCoordinate().Value(), Exception);
+    EXPECT_EQ(TDrawingCoordinate::Create(-1).CompareTo(TDrawingCoordinate::Create(0)), -1);
+    EXPECT_EQ(TDrawingCoordinate::Create(5).CompareTo(TDrawingCoordinate::Create(5)), 0);
 }
 
 TEST(DrawingText, HyperlinksAndCellLinks) {
@@ -56,6 +58,13 @@ TEST(DrawingText, HyperlinksAndCellLinks) {
     EXPECT_TRUE(TDrawingHyperlink::FromHyperLink(THyperLink()).IsEmpty());
     EXPECT_EQ(TDrawingHyperlink::ToHyperLink(TDrawingHyperlink()), THyperLink());
     EXPECT_TRUE(drawing.CopyOrClear() == drawing);
+    // Only a plain address link with nothing in it is cleared; any other kind keeps its history flag.
+    EXPECT_TRUE(TDrawingHyperlink::FromHyperLink(THyperLink{hlLocalFile, u"", u"", u"", u"", u""}).History);
+    // Texts decide before the flags, and a flag set sorts after a flag clear.
+    TDrawingHyperlink plain = TDrawingHyperlink::Create(u"b", u"", u"", u"", false, false, false);
+    EXPECT_EQ(plain.CompareTo(TDrawingHyperlink::Create(u"b", u"", u"", u"", true, false, false)), -1);
+    EXPECT_EQ(plain.CompareTo(TDrawingHyperlink::Create(u"b", u"", u"", u"", false, false, true)), -1);
+    EXPECT_EQ(plain.CompareTo(TDrawingHyperlink::Create(u"a", u"", u"", u"", false, true, false)), 1);
 }
 
 TEST(DrawingText, RunsAndParagraphs) {
@@ -75,6 +84,9 @@ TEST(DrawingText, RunsAndParagraphs) {
     TDrawingTextParagraph preserved({}, {}, {}, u"<a:fld/>");
     EXPECT_EQ(preserved.CompareTo(a), 1);
     EXPECT_EQ(a.CompareTo(preserved), -1);
+    // Two paragraphs that both keep XML are ordered by that XML alone, whatever their runs.
+    TDrawingTextParagraph preservedWithRuns(a.CopyRuns(), {}, {}, u"<a:fld/>");
+    EXPECT_EQ(preserved.CompareTo(preservedWithRuns), 0);
     EXPECT_TRUE(TDrawingTextRun::Create(u"\n", {}).IsLineBreak());
     EXPECT_FALSE(TDrawingTextRun::Create(u"\r\n", {}).IsLineBreak());
     EXPECT_EQ(TDrawingTextRun().CompareTo(TDrawingTextRun::Create(u"x", {})), -1);
@@ -96,6 +108,13 @@ TEST(DrawingText, RunsAndParagraphs) {
     TDrawingTextAttributes attrs;
     attrs.Language = u"ja-JP";
     EXPECT_FALSE(attrs == TDrawingTextAttributes::DefaultTextAttributes());
+    TDrawingTextAttributes clean, unset;
+    clean.SmartTagClean = true;
+    EXPECT_EQ(unset.CompareTo(clean), -1);
+    clean.Bookmark = u"a";
+    unset.SmartTagClean = true;
+    unset.SmartTagId = 1; // the tag id decides before the bookmark
+    EXPECT_EQ(clean.CompareTo(unset), -1);
 }
 
 TEST(DrawingValueNames, OrdinalsAndDrawingMlValuesMatchBothWays) {

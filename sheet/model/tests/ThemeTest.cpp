@@ -116,6 +116,29 @@ TEST(Theme, DefaultTestsAndIndependentClones) {
     // A theme of the default version with its own colours is not taken for the built-in one.
     theme->Elements()->ColorScheme()->SetColor(tcAccent1, TDrawingColor::FromRgb(0xFF123456));
     EXPECT_FALSE(theme->IsDefaultTheme());
+    TThemePtr styled = CreateTheme();
+    for (int i = 0; i < 4; ++i)
+        styled->Elements()->FormatScheme()->FillStyles().Add(DefaultFillStyle(i));
+    EXPECT_FALSE(styled->IsDefaultTheme()); // nor one with styles of its own
+    // At another version the name and all three schemes decide; plain default fonts pass their test.
+    TThemePtr other = CreateTheme();
+    other->SetVersion(153222);
+    auto plain = [](const char16_t *latin, std::span<const TFontScriptDef> scripts) {
+        auto font = std::make_unique<TThemeFont>(TThemeTextFont::Create(latin, u"", 0, 1),
+                                                 TThemeTextFont::Create(u"", u"", 0, 1),
+                                                 TThemeTextFont::Create(u"", u"", 0, 1));
+        for (const auto &s : scripts)
+            font->SetScriptFont(s.Script, s.Typeface);
+        return font;
+    };
+    other->Elements()->FontScheme()->SetMajorFont(plain(u"Cambria", DefaultMajorScripts()));
+    other->Elements()->FontScheme()->SetMinorFont(plain(u"Calibri", DefaultMinorScripts()));
+    EXPECT_TRUE(other->IsDefaultTheme());
+    other->SetName(u"office Theme");
+    EXPECT_FALSE(other->IsDefaultTheme());
+    other->SetName(u"Office Theme");
+    other->Elements()->FormatScheme()->SetName(u"Other");
+    EXPECT_FALSE(other->IsDefaultTheme());
     TThemePtr fresh = CreateTheme();
     TThemePtr clone = fresh->Clone();
     clone->SetName(u"Changed");
@@ -136,6 +159,22 @@ TEST(Theme, FormatScheme) {
     for (int i = 0; i < 4; ++i)
         format->FillStyles().Add(DefaultFillStyle(i));
     EXPECT_FALSE(format->IsDefaultScheme());
+    format->Clear();
+    // The three standard styles of each list still count as default; each list against its own set.
+    for (int i = 0; i < 3; ++i) {
+        format->FillStyles().Add(DefaultFillStyle(i));
+        format->BackgroundFillStyles().Add(DefaultBackgroundFillStyle(i));
+    }
+    EXPECT_TRUE(format->IsDefaultScheme());
+    format->SetName(u"office");
+    EXPECT_FALSE(format->IsDefaultScheme());
+    format->SetName(u"Office");
+    format->FillStyles().Clear();
+    format->FillStyles().Add(DefaultBackgroundFillStyle(1));
+    EXPECT_FALSE(format->IsDefaultScheme());
+    format->FillStyles().Clear();
+    for (int i = 0; i < 4; ++i)
+        format->FillStyles().Add(DefaultFillStyle(i));
     format->SetName(u"Mine");
     format->LineStyles().Add(DefaultLineStyle(0));
     format->EffectStyles().Add(std::make_unique<TEffectStyle>());
@@ -146,5 +185,7 @@ TEST(Theme, FormatScheme) {
     EXPECT_EQ(format->GetName(), u"Mine");
     EXPECT_EQ(format->FillStyles().Count(), 0);
     EXPECT_EQ(format->EffectStyles().Count(), 0);
+    EXPECT_EQ(format->LineStyles().Count(), 0);
+    EXPECT_EQ(format->BackgroundFillStyles().Count(), 0);
     EXPECT_EQ(clone->FillStyles().Count(), 4);
 }

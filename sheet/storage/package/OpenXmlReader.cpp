@@ -942,12 +942,25 @@ std::unique_ptr<TPartsAndRelationships> TOpenXmlReader::ReadLinkedPartTree(const
     return ReadTree(FCurrentPart->GetRelationship(id), FCurrentPart->PartName(), true, path);
 }
 
+namespace {
+
+// Captured trees come in the order of their relationship ids, as their children do.
+std::vector<TRelationship> InIdOrder(std::vector<TRelationship> relationships) {
+    std::stable_sort(relationships.begin(), relationships.end(), [](const TRelationship &a, const TRelationship &b) {
+        return TRelationshipComparer::Compare(a, b) < 0;
+    });
+    return relationships;
+}
+
+} // namespace
+
 std::vector<std::unique_ptr<TPartsAndRelationships>>
 TOpenXmlReader::ReadRelatedPartTrees(const std::u16string &sourcePart, const std::u16string &relationshipType) {
     std::vector<std::unique_ptr<TPartsAndRelationships>> trees;
     if (!FPackage)
         return trees;
-    for (const TRelationship &relationship : FPackage->GetRelationshipsByType(sourcePart, relationshipType)) {
+    const std::vector<TRelationship> wanted = InIdOrder(FPackage->GetRelationshipsByType(sourcePart, relationshipType));
+    for (const TRelationship &relationship : wanted) {
         std::vector<std::u16string> path{sourcePart};
         trees.push_back(ReadTree(relationship, sourcePart, false, path));
     }
@@ -959,10 +972,11 @@ TOpenXmlReader::ReadOtherPartTrees(const std::u16string &sourcePart, const std::
     std::vector<std::unique_ptr<TPartsAndRelationships>> trees;
     if (!FPackage)
         return trees;
-    for (const auto &entry : FPackage->GetRelationships(sourcePart)) {
-        const TRelationship &relationship = entry.value;
-        if (std::find(knownTypes.begin(), knownTypes.end(), relationship.Type) != knownTypes.end())
-            continue;
+    std::vector<TRelationship> others;
+    for (const auto &entry : FPackage->GetRelationships(sourcePart))
+        if (std::find(knownTypes.begin(), knownTypes.end(), entry.value.Type) == knownTypes.end())
+            others.push_back(entry.value);
+    for (const TRelationship &relationship : InIdOrder(std::move(others))) {
         std::vector<std::u16string> path{sourcePart};
         trees.push_back(ReadTree(relationship, sourcePart, false, path));
     }

@@ -17,6 +17,7 @@
 #include "sheet/workbook/records/ExcelRange.h"
 #include "sheet/workbook/records/PxlSaveData.h"
 #include "sheet/workbook/records/SaveData.h"
+#include "sheet/workbook/shapes/DrawingGroup.h"
 #include "sheet/workbook/shapes/SheetDrawing.h"
 
 namespace sheet {
@@ -288,6 +289,10 @@ void TWorkbook::RemoveSheets(int first, int count) {
     FSheets->DeleteSheets(first, count);
     if (deleted <= 0)
         return;
+    // Once the last drawing is gone, its picture store and drawing group are no longer written.
+    for (TDrawingGroup *group : {FGlobals->SheetDrawingGroup(false), FGlobals->HeaderDrawingGroup(false)})
+        if (group)
+            group->ResetIfEmpty();
     FGlobals->References.ShiftSheets(first, -deleted);
     PlaceChartsOnTheirSheets();
     // The deleted sheets' formulas are gone: only the others can keep a name of theirs.

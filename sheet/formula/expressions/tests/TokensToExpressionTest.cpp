@@ -150,7 +150,16 @@ TEST(TokensToExpression, SettersCheckTheirValues) {
     ExpectCoreError(5, "ArgumentCount", [] { TTokenFunction(u"SUM", 256); });
     ExpectCoreError(5, "0 - 255", [] { TTokenFunction(u"SUM", 256); });
     ExpectCoreError(24, "NOSUCHFUNCTION", [] { TTokenFunction(u"NOSUCHFUNCTION", 1); });
+    EXPECT_NO_THROW(TTokenFunction(u"SUM", 255));
+    EXPECT_NO_THROW(TTokenFunction(u"sum", 0));
+    ExpectCoreError(5, "-1 is not on the range 0 - 255", [] { TTokenFunction(u"SUM", -1); });
+    ExpectCoreError(170, "FunctionName", [] { TTokenFunction(u"SUM", 1).SetFunctionName(u""); });
+    EXPECT_EQ(TTokenFunction(u"", 2).FunctionName(), u""); // a user function: its name is an operand
     ExpectCoreError(5, "1 - 2147483647", [] { TTokenWhitespace(0, 0, 0); });
+    ExpectCoreError(5, "WhitespaceCount", [] { TTokenWhitespace(-1, 0, 0); });
+    EXPECT_EQ(TTokenWhitespace(1, 1, 2).WhitespaceCount(), 1);
+    ExpectCoreError(170, "\"Name\"", [] { TTokenName(u"", u"", u""); });
+    EXPECT_EQ(TTokenName(u"Sales", u"", u"").Name(), u"Sales");
     ExpectCoreError(173, "A1", [] { TTokenName(u"A1", u"", u""); });
     ExpectCoreError(170, "Data", [] { TTokenData data{TFormulaValue()}; });
     ExpectCoreError(170, "Data", [] { TTokenDataArray data{nullptr}; });

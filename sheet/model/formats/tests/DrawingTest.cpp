@@ -39,6 +39,9 @@ TEST(ShapeFill, ResolutionAndReferenceIndex) {
     EXPECT_EQ(f->StyleRefIndex(), 1003);
     f->SetStyleIndex(std::numeric_limits<int>::max());
     EXPECT_THROW(f->StyleRefIndex(), EIntOverflow);
+    f->SetUseBackgroundStyle(false);
+    f->SetStyleIndex(std::numeric_limits<int>::max() - 1); // the last index whose reference still fits
+    EXPECT_EQ(f->StyleRefIndex(), std::numeric_limits<int>::max());
 
     IShapeFill none = NewShapeFill(true, nullptr);
     EXPECT_EQ(none->GetFill(&book)->FillType(), CreateNoFill()->FillType());
@@ -116,6 +119,9 @@ TEST(ShapeLine, StyleReferenceResolution) {
     EXPECT_EQ(line->Width.Value(), 9525);
     EXPECT_EQ(line->Join.Value(), ljBevel);
     EXPECT_TRUE(line->Fill->Equals(CreateSolidFill(book.ThemeSchemeColor(4)).get()));
+    ResolveStyleRefLine(&book, TShapeStyleRef::Create(0, 4, 0, 0.5), nullptr, line, usedTheme, false);
+    TDrawingColor tintedLine = TDrawingColor::WithTransforms(book.ThemeSchemeColor(4), {{ctTint, 0.5}});
+    EXPECT_TRUE(line->Fill->Equals(CreateSolidFill(tintedLine).get())); // the workbook colour, tinted
     ResolveStyleRefLine(&book, TShapeStyleRef::Create(0, -1, 0, 1), nullptr, line, usedTheme, false);
     EXPECT_EQ(line->Fill, nullptr);
 
@@ -125,15 +131,24 @@ TEST(ShapeLine, StyleReferenceResolution) {
     ResolveStyleRefLine(&book, TShapeStyleRef::Create(0, 1, 3, 1), nullptr, line, usedTheme, false);
     EXPECT_EQ(line->Width.Value(), 300);
     EXPECT_EQ(line->LineCap.Value(), lcRound);
+    EXPECT_TRUE(line->Fill->Equals(CreateSolidFill(Red).get())); // the theme style's own fill
     ILineStyle own = std::make_shared<TLineStyle>(nullptr, NullableInt32(), NullableTPenAlignment(), NullableTLineCap(),
                                                   NullableTCompoundLineType(), NullableTLineDashing(ldDot));
     ResolveStyleRefLine(&book, TShapeStyleRef::Create(0, 1, 2, 1), own, line, usedTheme, true);
     EXPECT_EQ(line->Width.Value(), 200);
     EXPECT_EQ(line->Dashing.Value(), ldDot);
     EXPECT_EQ(line->LineCap.Value(), lcRound);
+    // Merged, the paint still comes from the workbook's colour of the index, not from the theme style.
+    EXPECT_TRUE(line->Fill->Equals(CreateSolidFill(book.ThemeSchemeColor(1)).get()));
+    EXPECT_TRUE(usedTheme);
     ResolveStyleRefLine(&book, TShapeStyleRef::Create(0, 1, 2, 1), own, line, usedTheme, false);
     EXPECT_EQ(line->Width.Value(), 9525);
     EXPECT_FALSE(line->LineCap.HasValue());
+    ILineStyle ownRed = std::make_shared<TLineStyle>(CreateSolidFill(Red));
+    ResolveStyleRefLine(&book, TShapeStyleRef::Create(0, 1, 2, 1), ownRed, line, usedTheme, false);
+    EXPECT_FALSE(usedTheme); // an own paint asks nothing of the theme
+    EXPECT_TRUE(line->Fill->Equals(CreateSolidFill(Red).get()));
+    EXPECT_EQ(line->PenAlignment.Value(), paCenter);
 
     IFillStyle fill;
     ResolveStyleRefFill(&book, TShapeStyleRef::Create(-1, 1, 0, 1), nullptr, fill, usedTheme);
@@ -164,6 +179,9 @@ TEST(ShapeProperties, GroupsTextAndCopies) {
     EXPECT_TRUE(group->GetEffectiveAnchor().IsNull()); // one child: the group keeps its empty anchor
     group->AddChild(NewShapeProperties());
     EXPECT_TRUE(group->GetEffectiveAnchor().Equals(record->ClientAnchor));
+    record->ShapeType = 1; // a first member that is a shape of its own lends no anchor
+    EXPECT_TRUE(group->GetEffectiveAnchor().IsNull());
+    record->ShapeType = 0;
     EXPECT_EQ(group->GetEffectiveOptions(), record->Options);
     EXPECT_EQ(group->GetAltText(), u"described");
 
@@ -172,6 +190,8 @@ TEST(ShapeProperties, GroupsTextAndCopies) {
     EXPECT_EQ(named->GetAltText(), u"Picture 3");
     named->Options->SetString(193, u"wordart");
     EXPECT_EQ(named->GetAltText(), u"wordart");
+    named->Options->SetString(192, u"art text");
+    EXPECT_EQ(named->GetAltText(), u"art text"); // the WordArt text before its name
     named->Options->SetString(897, u"desc");
     EXPECT_EQ(named->GetAltText(), u"desc");
 
@@ -181,6 +201,25 @@ TEST(ShapeProperties, GroupsTextAndCopies) {
     EXPECT_EQ(copy->ChildCount(), 3);
     EXPECT_NE(copy->GetChild(1), group->GetChild(1));
     EXPECT_NE(copy->GetChild(1)->Options, record->Options);
+    // Fill and line of a copy are its own; plain fields come along.
+    IShapeProperties painted = NewShapeProperties();
+    painted->Fill = NewShapeFillWithStyle(nullptr, true, 2, false, Red);
+    painted->Line = NewShapeLine();
+    painted->Printable = false;
+    painted->FlipVertical = true;
+    painted->ConnectionEnd = TConnectorEnd::Create(7, 1);
+    IShapeProperties paintedCopy = painted->Copy();
+    ASSERT_NE(paintedCopy->Fill, painted->Fill);
+    ASSERT_NE(paintedCopy->Line, painted->Line);
+    EXPECT_TRUE(paintedCopy->Fill->Equals(painted->Fill.get()));
+    EXPECT_TRUE(paintedCopy->Line->Equals(painted->Line.get()));
+    paintedCopy->Fill->SetStyleIndex(5);
+    paintedCopy->Line->SetStyleIndex(5);
+    EXPECT_EQ(painted->Fill->StyleIndex(), 2);
+    EXPECT_EQ(painted->Line->StyleIndex(), 0);
+    EXPECT_FALSE(paintedCopy->Printable);
+    EXPECT_TRUE(paintedCopy->FlipVertical);
+    EXPECT_EQ(paintedCopy->ConnectionEnd.ShapeId(), 7);
 
     named->ShapeId = 1025;
     EXPECT_EQ(named->GetIdText(), u"|1025");
@@ -191,7 +230,9 @@ TEST(ShapeProperties, GroupsTextAndCopies) {
     EXPECT_THROW(group->GetChild(5), EArgumentOutOfRangeException);
 
     EXPECT_EQ(ConnectorStyleOfShapeType(32), 0);
+    EXPECT_EQ(ConnectorStyleOfShapeType(33), 1);
     EXPECT_EQ(ConnectorStyleOfShapeType(36), 1);
+    EXPECT_EQ(ConnectorStyleOfShapeType(37), 2);
     EXPECT_EQ(ConnectorStyleOfShapeType(40), 2);
     EXPECT_EQ(ConnectorStyleOfShapeType(31), 3);
     EXPECT_EQ(ConnectorStyleOfShapeType(41), 3);
@@ -200,6 +241,12 @@ TEST(ShapeProperties, GroupsTextAndCopies) {
     EXPECT_EQ(end.SiteIndex(), 0);
     TConnectorEnd lowest{std::numeric_limits<std::int32_t>::min(), 0};
     EXPECT_THROW(lowest.ShapeId(), EIntOverflow);
+    EXPECT_EQ(lowest.SiteIndex(), -1);
+    TConnectorEnd lowestSite{1, std::numeric_limits<std::int32_t>::min()};
+    EXPECT_EQ(lowestSite.ShapeId(), 0);
+    EXPECT_THROW(lowestSite.SiteIndex(), EIntOverflow);
+    EXPECT_EQ((TConnectorEnd{std::numeric_limits<std::int32_t>::min() + 1, 0}.ShapeId()),
+              std::numeric_limits<std::int32_t>::min());
 }
 
 namespace {
@@ -240,6 +287,10 @@ TEST(ShapeProperties, PictureRecords) {
     TPictureBook book;
     TBytes data;
     EXPECT_EQ(BlipTypeOfRecord(&book, std::vector<std::uint8_t>{1, 2}, data), bkUnknown);
+    // Four bytes are enough to name the kind; three are not.
+    IFormatsWorkbook bare;
+    EXPECT_EQ(BlipTypeOfRecord(&bare, std::vector<std::uint8_t>{0x00, 0x6E, 0x1E, 0xF0}, data), bkPng);
+    EXPECT_EQ(BlipTypeOfRecord(&bare, std::vector<std::uint8_t>{0x00, 0x6E, 0x1E}, data), bkUnknown);
     EXPECT_EQ(BlipTypeOfRecord(&book, PngRecord(false), data), bkPng);
     EXPECT_EQ(data, (TBytes{1, 2, 3}));
     // Mended: a record with two picture ids is recognised and handed on as a one-id record.

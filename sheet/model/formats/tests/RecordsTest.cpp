@@ -505,6 +505,13 @@ TEST(Protection, SettingsRangesAndProperties) {
     EXPECT_TRUE(p.GetOpenPassword().empty());
 
     EXPECT_EQ((TWorkbookProtectionOptions{true, true}.ToNumber()), 257);
+    EXPECT_EQ((TWorkbookProtectionOptions{true, false}.ToNumber()), 1);
+    EXPECT_EQ((TWorkbookProtectionOptions{false, true}.ToNumber()), 256);
+    EXPECT_EQ(TWorkbookProtectionOptions::FromNumber(256), (TWorkbookProtectionOptions{false, true}));
+    struct TReadOnly : IFormatsWorkbook {
+        bool ReadOnlyRecommended() const override { return true; }
+    } readOnly;
+    EXPECT_EQ(TProtection(&readOnly).ProtectionFlags(), 2);
     EXPECT_EQ(SheetProtectionAttributes[3].Name, std::u16string_view(u"formatCells"));
     EXPECT_TRUE(SheetProtectionAttributes[3].Inverted);
     EXPECT_FALSE(SheetProtectionAttributes[0].Inverted);
@@ -515,6 +522,9 @@ TEST(Protection, SettingsRangesAndProperties) {
     EXPECT_FALSE(TProtectedRange::Equal(a, b));
     b.SetSecurityDescriptor(nullptr);
     EXPECT_TRUE(TProtectedRange::Equal(a, b));
+    b.SecurityDescriptorText = u"O:WD";
+    EXPECT_FALSE(TProtectedRange::Equal(a, b));
+    b.SecurityDescriptorText.clear();
     // The password is no part of identity, equality or hash.
     a.Password.Set(u"pw");
     EXPECT_TRUE(TProtectedRange::Equal(a, b));
@@ -524,6 +534,8 @@ TEST(Protection, SettingsRangesAndProperties) {
     EXPECT_EQ(MessageOf([&] { a.SetRanges(nullptr); }), u"The parameter \"aRanges\" cannot be null.");
     std::vector<TXlsCellRange> ranges = {TXlsCellRange::Create(1, 1, 1, 1), TXlsCellRange()};
     EXPECT_EQ(MessageOf([&] { a.SetRanges(&ranges); }), u"The parameter \"aRanges[1]\" cannot be null.");
+    std::vector<TXlsCellRange> nullFirst = {TXlsCellRange()};
+    EXPECT_EQ(MessageOf([&] { a.SetRanges(&nullFirst); }), u"The parameter \"aRanges[0]\" cannot be null.");
     ranges.pop_back();
     a.SetRanges(&ranges);
     EXPECT_EQ(a.Ranges.size(), 1u);

@@ -282,6 +282,37 @@ TEST(OpenXmlWriter, PartTreesAndPendingParts) {
     EXPECT_EQ(package.GetContentType(u"/xl/pending.bin"), u"application/pending");
 }
 
+TEST(PartsAndRelationships, ClonesAreDeepAndTakeOverMovesTheChildren) {
+    TPartsAndRelationships root;
+    root.Bytes = {1};
+    root.ContentType = u"application/root";
+    root.Relationship = {u"rId1", u"root.bin", u"r", false};
+    auto child = std::make_unique<TPartsAndRelationships>();
+    child->Bytes = {2};
+    auto grandchild = std::make_unique<TPartsAndRelationships>();
+    grandchild->Bytes = {3};
+    child->Children.push_back(std::move(grandchild));
+    root.Children.push_back(std::move(child));
+
+    std::unique_ptr<TPartsAndRelationships> clone = root.Clone();
+    clone->Children[0]->Children[0]->Bytes[0] = 9;
+    clone->Children[0]->Bytes.push_back(8);
+    EXPECT_EQ(root.ChildAt(0).ChildAt(0).Bytes, (TBytes{3}));
+    EXPECT_EQ(root.ChildAt(0).Bytes, (TBytes{2}));
+    EXPECT_EQ(clone->ContentType, root.ContentType);
+    EXPECT_EQ(clone->Relationship.Id, u"rId1");
+
+    std::unique_ptr<TPartsAndRelationships> taken = root.TakeOver();
+    EXPECT_TRUE(root.Children.empty());
+    ASSERT_EQ(taken->Children.size(), 1u);
+    EXPECT_EQ(taken->ChildAt(0).ChildAt(0).Bytes, (TBytes{3}));
+    EXPECT_EQ(taken->Bytes, root.Bytes);
+    EXPECT_EQ(taken->Relationship.Target, u"root.bin");
+    EXPECT_THROW(taken->ChildAt(1), Exception);
+    EXPECT_THROW(taken->ChildAt(-1), Exception);
+    EXPECT_THROW(root.ChildAt(0), Exception);
+}
+
 TEST(OpenXmlWriter, WorkbookOpenedByThePeers) {
     const bool openpyxl = HasOpenpyxl(), libreOffice = HasLibreOffice();
     if (!openpyxl && !libreOffice)

@@ -6,6 +6,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/formats/records/Gradients.h"
 #include "sheet/workbook/formats/XFRecord.h"
+#include "sheet/workbook/records/ExcelRange.h"
 #include "sheet/workbook/records/tests/BiffBytesStream.h"
 
 using namespace sheet;
@@ -110,6 +111,10 @@ TEST_F(XFRecords, LinksParentsAndStyleXFs) {
     EXPECT_EQ(ReadUInt16LE(written, 4) >> 4, 0xFFFu);
     EXPECT_EQ(Word(written, 14) & (1u << 25), 0u);
     EXPECT_TRUE(style.NeedsXFExt(Context));
+    Context.Biff8Only = true; // a workbook kept to plain BIFF8 writes no extension
+    EXPECT_FALSE(style.NeedsXFExt(Context));
+    EXPECT_EQ(style.XFExtSize(Context), 0);
+    Context.Biff8Only = false;
 
     TXFRecord cell = CellXF();
     cell.ParentXF = 1;
@@ -127,6 +132,94 @@ TEST_F(XFRecords, LinksParentsAndStyleXFs) {
     EXPECT_EQ(cell.FontIndex, 5);
     EXPECT_EQ(cell.FormatIndex, 0);
     EXPECT_TRUE(cell.Locked);
+}
+
+TEST_F(XFRecords, Biff5BodiesGiveOrientationLinksFillAndBorders) {
+    TBytes body = {6, 0, 14, 0, 0x21, 0x00, 0x1A, 0x09};
+    const std::uint32_t fillWord = 10u | (65u << 7) | (1u << 16) | (2u << 22) | (12u << 25);
+    const std::uint32_t borderWord = 1u | (3u << 3) | (8u << 9) | (64u << 16) | (64u << 23);
+    for (std::uint32_t w : {fillWord, borderWord})
+        for (int k = 0; k < 4; ++k)
+            body.push_back(static_cast<std::uint8_t>(w >> (8 * k)));
+    TBorderList borders;
+    TPatternList fills;
+    auto xf = TXFRecord::CreateFromBiff5(XFRecordId, body, borders, fills, [](int p) { return p == 2 ? 5 : 0; });
+    EXPECT_EQ(xf->FontIndex, 6);
+    EXPECT_EQ(xf->FormatIndex, 14);
+    EXPECT_TRUE(xf->Locked);
+    EXPECT_FALSE(xf->Hidden);
+    EXPECT_EQ(xf->ParentXF, 5);
+    EXPECT_EQ(xf->HAlign, 2);
+    EXPECT_TRUE(xf->WrapText);
+    EXPECT_EQ(xf->VAlign, 1);
+    EXPECT_EQ(xf->Rotation, 255); // stacked
+    EXPECT_FALSE(xf->LinkedStyle.Font);
+    EXPECT_TRUE(xf->LinkedStyle.NumberFormat && xf->LinkedStyle.Alignment && xf->LinkedStyle.Border &&
+                xf->LinkedStyle.Fill && xf->LinkedStyle.Protection);
+    const TZvFillPattern fill = fills.PatternAt(xf->FillIndex);
+    EXPECT_EQ(fill.Pattern, psSolid);
+    EXPECT_EQ(fill.FgColor, ExcelColorFromBiffIndex(10));
+    const TZvBorders b = borders.BorderAt(xf->BorderIndex);
+    EXPECT_EQ(b.Bottom.Style, bsMedium);
+    EXPECT_EQ(b.Bottom.Color, ExcelColorFromBiffIndex(12));
+    EXPECT_EQ(b.Top.Style, bsThin);
+    EXPECT_EQ(b.Top.Color, ExcelColorFromBiffIndex(8));
+    EXPECT_EQ(b.Left.Style, bsDashed);
+    EXPECT_EQ(b.Right.Style, bsNone);
+    EXPECT_EQ(b.Diagonal.Style, bsNone);
+    const std::pair<std::uint8_t, int> orientations[] = {{0, 0}, {1, 255}, {2, 90}, {3, 180}};
+    for (const auto &[orient, rotation] : orientations) {
+        body[7] = orient;
+        EXPECT_EQ(TXFRecord::CreateFromBiff5(XFRecordId, body, borders, fills, nullptr)->Rotation, rotation);
+    }
+    body[7] = 0x80; // only the protection group is the XF's own
+    auto own = TXFRecord::CreateFromBiff5(XFRecordId, body, borders, fills, nullptr);
+    EXPECT_FALSE(own->LinkedStyle.Protection);
+    EXPECT_TRUE(own->LinkedStyle.Fill && own->LinkedStyle.Font);
+    body[4] = 0x24; // a style XF keeps the parent field as it stands
+    EXPECT_EQ(TXFRecord::CreateFromBiff5(XFRecordId, body, borders, fills, [](int) { return 5; })->ParentXF, 2);
+    EXPECT_THROW(TXFRecord::CreateFromBiff5(XFRecordId, std::span(body).first(15), borders, fills, nullptr), Exception);
+}
+
+TEST_F(XFRecords, PocketXFsCarryProtectionLayoutAndEdges) {
+    TXFRecord xf = CellXF();
+    xf.FontIndex = 6;
+    xf.Locked = true;
+    xf.QuotePrefix = true;
+    xf.HAlign = 2;
+    xf.WrapText = true;
+    xf.VAlign = 2;
+    TZvBorders edges;
+    edges.InitDefault();
+    edges.Top = TZvOneBorder::Create(bsThin, TExcelColor::Automatic());
+    edges.Right = TZvOneBorder::Create(bsThick, ExcelColorFromIndex(3));
+    xf.BorderIndex = Borders.AddOrFind(edges);
+    xf.FillIndex = AddFill(psSolid, ExcelColorFromIndex(5));
+    TMemoryStream memory;
+    TPxlStream pocket(memory);
+    xf.WritePocketXF(pocket, Context);
+    const TBytes out = StreamToBytes(memory);
+    ASSERT_EQ(out.size(), 23u);
+    EXPECT_EQ(ReadUInt16LE(out, 21), 0u);
+    EXPECT_EQ(out[0], 0xE0);
+    EXPECT_EQ(ReadUInt16LE(out, 1), 5u); // font numbers above 4 close the gap
+    EXPECT_EQ(ReadUInt32LE(out, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(ReadUInt16LE(out, 9), 2u | 8u);
+    EXPECT_EQ(ReadUInt16LE(out, 11), 2u | 8u | (3u << 4) | ((1u | 8u) << 8));
+    EXPECT_EQ(ReadUInt16LE(out, 13), 255u);
+    EXPECT_EQ(ReadUInt16LE(out, 15), 4u); // palette entry 5, counted from 0
+    EXPECT_EQ(out[17], 255); // automatic top
+    EXPECT_EQ(out[20], 2);   // right: palette entry 3
+    xf.FontIndex = 4;
+    xf.VAlign = 4; // distributed has no pocket form: taken modulo 4
+    xf.FillIndex = AddFill(psNone, ExcelColorFromIndex(5));
+    TMemoryStream again;
+    TPxlStream second(again);
+    xf.WritePocketXF(second, Context);
+    const TBytes out2 = StreamToBytes(again);
+    EXPECT_EQ(ReadUInt16LE(out2, 1), 4u);
+    EXPECT_EQ((ReadUInt16LE(out2, 11) >> 4) & 7, 1u);
+    EXPECT_EQ(ReadUInt16LE(out2, 15), 255u);
 }
 
 TEST_F(XFRecords, EqualityHashAndLayout) {

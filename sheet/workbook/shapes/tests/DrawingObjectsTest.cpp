@@ -140,6 +140,14 @@ TEST(DrawingObjects, ShapesAreFoundByANameOnlyOneHasAndByShapeId) {
     d.DeleteObject(0);
     EXPECT_EQ(d.FindObjectPathByName(u"Twin"), u"@Twin");
     EXPECT_EQ(d.GetShapeIdBlocks(), std::vector<std::int32_t>{1});
+    // A third and a fourth of one name: deleting them in either order leaves the name to the last one.
+    d.AddAutoShape(1, Cells(6, 0, 7, 1), u"Twin", {});
+    d.AddAutoShape(1, Cells(8, 0, 9, 1), u"Twin", {});
+    d.DeleteObject(2);
+    EXPECT_EQ(d.FindObjectPathByName(u"Twin"), u"");
+    d.DeleteObject(2);
+    EXPECT_EQ(d.FindObjectPathByName(u"Twin"), u"@Twin");
+    EXPECT_EQ(d.FindObjectByPath(0, u"@Twin"), d.TopContainer(0));
 }
 
 TEST(DrawingObjects, ShapeIdBlocksFollowTheClustersInUse) {

@@ -126,6 +126,24 @@ TEST_F(VirtualReaderPeer, CellsArriveInFileOrderWithTheNextSheetPreset) {
         const std::u16string names[] = {u"Values", u"Second", u"Third", u""};
         EXPECT_EQ(e.OfferedNext, names[e.Cell.Sheet - 1 + (last ? 1 : 0)]) << i;
     }
+    // A choice made on a cell stays for the sheet's later cells; its last cell is offered the next sheet.
+    bool chosen = false;
+    TVirtualRun chose = ReadVirtually(Book(), [&](TVirtualCellReadEventArgs &args, const TVirtualReader &) {
+        if (args.Cell.Sheet == 1 && !chosen) {
+            args.NextSheet = u"Third";
+            chosen = true;
+        }
+    });
+    std::vector<std::u16string> offered;
+    for (const TCellEvent &e : chose.Events)
+        if (e.Cell.Sheet == 1)
+            offered.push_back(e.OfferedNext);
+    ASSERT_GE(offered.size(), 3u);
+    EXPECT_EQ(offered[0], u"Values");
+    EXPECT_EQ(offered[1], u"Third");
+    EXPECT_EQ(offered[offered.size() - 2], u"Third");
+    EXPECT_EQ(offered.back(), u"Second");
+    EXPECT_GT(CellsOf(chose, 2), 0) << "no stop: the sheets go on in order";
 }
 
 TEST_F(VirtualReaderPeer, TheHandlerChoosesWhatIsReadNext) {

@@ -206,6 +206,7 @@ TEST(Biff2To4Conversions, StreamsThatAreNoWorksheetAreNotRecognised) {
         B().Record(0x0209, B::Words({0, 0x0020, 0})).Bytes, // chart
         B().Record(0x0109, B::Words({0, 0x0010, 0})).Bytes, // no BIFF version
         Bytes({0x09, 0x00}),
+        Bytes({0x09, 0x00, 0x04, 0x00, 0x02, 0x00, 0x10}), // a BOF one byte short
     };
     for (const TBytes &bytes : streams) {
         TWorkbook book;
@@ -213,6 +214,12 @@ TEST(Biff2To4Conversions, StreamsThatAreNoWorksheetAreNotRecognised) {
         EXPECT_FALSE(LoadBiff2To4Worksheet(input, book, u"x.xls"));
         EXPECT_EQ(input.Position(), 0);
     }
+}
+
+TEST(Biff2To4Conversions, ABofAloneIsAnEmptyWorksheet) {
+    const std::unique_ptr<TWorkbook> book = LoadOld(B().Record(0x0009, B::Words({2, 0x10})).Bytes);
+    ASSERT_EQ(book->Sheets().Count(), 1);
+    EXPECT_EQ(book->Sheets().Item(0).Cells().RowCount(), 0);
 }
 
 TEST(Biff2To4Conversions, AStreamEndingTwoBytesAfterItsLastRecordEndsWithAnEof) {

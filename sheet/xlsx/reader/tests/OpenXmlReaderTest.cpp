@@ -432,9 +432,39 @@ TEST(OpenXmlReader, PartTreesStopAtCycles) {
     EXPECT_EQ(media.Children[0]->Relationship.Type, u"next");
     EXPECT_EQ(media.Children[0]->Bytes, (TBytes{'B'}));
 
+    // A link whose target is not in the package yields an empty part in its place, in link order;
+    // a "NULL" target is no link at all.
+    auto pictures = reader->ReadRelatedPartTrees(u"/xl/worksheets/sheet1.xml", u"img");
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0]->Bytes, (TBytes{'A', 'B', 'C'}));
+    EXPECT_TRUE(pictures[1]->IsEmpty());
+
     auto others = reader->ReadOtherPartTrees(u"/xl/worksheets/sheet1.xml", {u"img"});
     ASSERT_EQ(others.size(), 1u);
     EXPECT_EQ(others[0]->Relationship.Id, u"rId4");
+}
+
+TEST(OpenXmlReader, PartTreesComeInTheOrderOfTheirLinkIds) {
+    const std::string rels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                             R"(<Relationship Id="rId9" Type="pic" Target="../media/b.bin"/>)"
+                             R"(<Relationship Id="rId10" Type="pic" Target="../media/c.bin"/>)"
+                             R"(<Relationship Id="rId1" Type="pic" Target="../media/a.bin"/>)"
+                             R"(</Relationships>)";
+    TMemoryStream stream(MakeArchive({{"[Content_Types].xml", ContentTypes},
+                                      {"_rels/.rels", PackageRels},
+                                      {"xl/workbook.xml", "<workbook xmlns=\"" + Main + "\"><sheets/></workbook>"},
+                                      {"xl/worksheets/sheet1.xml", "<worksheet xmlns=\"" + Main + "\"/>"},
+                                      {"xl/worksheets/_rels/sheet1.xml.rels", rels},
+                                      {"xl/media/a.bin", "A"},
+                                      {"xl/media/b.bin", "B"},
+                                      {"xl/media/c.bin", "C"}}));
+    auto reader = OnPackage(stream);
+    auto trees = reader->ReadRelatedPartTrees(u"/xl/worksheets/sheet1.xml", u"pic");
+    ASSERT_EQ(trees.size(), 3u);
+    // Ids compare code unit by code unit: "rId10" before "rId9".
+    EXPECT_EQ(trees[0]->Relationship.Id, u"rId1");
+    EXPECT_EQ(trees[1]->Relationship.Id, u"rId10");
+    EXPECT_EQ(trees[2]->Relationship.Id, u"rId9");
 }
 
 TEST(OpenXmlReader, EnterAndRestoreComeBackToTheSameElement) {
