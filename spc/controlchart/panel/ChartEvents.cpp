@@ -60,7 +60,7 @@ void TControlChart::InputEventExecute() {
             data.eStr = FChartData.Items(found).mLot;
             x = FChartData.Items(found).xx;
         }
-        data.dt = Now();
+        data.dt = FNow();
     } else {
         const double w = FTimeWidth / 86400.0;
         data.dt = FMaxTime - w + w * FEventPos;
@@ -105,7 +105,7 @@ void TControlChart::InputEventExecute() {
 void TControlChart::InsertEventLog(TEventDataRec &Data, bool btime) {
     TSpcAlarmLog log(mAlEvDB, FRemotePort);
     const double id =
-        log.InsertEventLog({Data.dt, Data.eStr, Data.cmttype, Data.cmt, Data.subcmt}, btime, Now());
+        log.InsertEventLog({Data.dt, Data.eStr, Data.cmttype, Data.cmt, Data.subcmt}, btime, FNow());
     if (id != 0)
         Data.idx = id;
 }

@@ -67,6 +67,8 @@ public:
     TOneBased<TFreeLine, KHistoFreeLineCount> FHFreeLine{};
     TAlarmOutPut mAlarmOutPut;
     TAlarmEventDB mAlEvDB;
+    // The clock of events marked on the lot axis and of the event log's IDs, which count per year.
+    std::function<TDateTime()> FNow = [] { return Now(); };
     TKvStatiParams FKvStati;
     std::array<double, 12> FKvStatiVal{}; // live statistics values, four per chart
     int32_t FDInterval = 0;               // seconds

@@ -77,6 +77,8 @@ public:
     std::string FDataHttpServer;
     TSiteLocation FClientSite;
     int FRemotePort = 3778; // port of the remote SQLite server
+    // The clock the event log's IDs take their year from.
+    std::function<TDateTime()> FNow = [] { return Now(); };
     std::string FWebRelName; // the chart list's address as the page gave it, then the last item's
     std::string FBaseURL;    // in a browser page: the page's folder, against which FWebRelName resolves
 

@@ -89,7 +89,7 @@ void TMControlChartCalc::InsertEventLog(TEventDataRec &Data, bool btime) {
         return;
     const TAlarmEventDB db = EventDB(*p);
     const double id = TSpcAlarmLog(db, FRemotePort)
-                          .InsertEventLog({Data.dt, Data.eStr, Data.cmttype, Data.cmt, Data.subcmt}, btime, Now(),
+                          .InsertEventLog({Data.dt, Data.eStr, Data.cmttype, Data.cmt, Data.subcmt}, btime, FNow(),
                                           "EventTable Insert error : ");
     if (id != 0)
         Data.idx = id;

@@ -21,6 +21,7 @@ protected:
         ClearRecordedMessages();
         TDialogDriver::Clear();
         Chart.Init();
+        Chart.FNow = [] { return At2031(12, 0); };
         Source.Shell("create table KP_Event_Log (ID integer, ETIME timestamp, ESTR text, ETYPE integer, CMT text, "
                      "SUBCMT text);");
         Chart.mAlEvDB.DSN = Source.Dsn();
@@ -37,7 +38,7 @@ protected:
             Chart.FChartData.Items(i).xx = 100 * (i + 1);
         Chart.FXRect = {100, 0, 400, 100};
     }
-    static long long IdBase() { return DecodeDateTime(Now()).Year % 100 * 10000000LL; }
+    static long long IdBase() { return 31 * 10000000LL; } // IDs of 2031
     std::string Rows() {
         return Source.Shell("select ID, ETIME is null, ESTR, ETYPE, CMT, SUBCMT from KP_Event_Log order by ID;");
     }

@@ -21,6 +21,7 @@ constexpr const char *KEventTable = "create table KP_Event_Log (ID integer prima
 class EventLog : public ::testing::Test {
 protected:
     void SetUp() override {
+        Chart.FNow = [] { return EncodeDate(2031, 6, 1) + EncodeTime(12, 0, 0); };
         ClearRecordedMessages();
         Source.Shell(KEventTable);
         PParamRec &p = *Chart.FParams.Add();
@@ -50,7 +51,7 @@ protected:
 };
 
 double YearBase() {
-    return DecodeDateTime(Now()).Year % 100 * 10000000.0;
+    return 31 * 10000000.0; // IDs of 2031
 }
 
 } // namespace
