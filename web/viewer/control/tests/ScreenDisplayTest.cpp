@@ -1072,6 +1072,22 @@ TEST_F(ScreenDisplay, SetDispPosSizeShowsAPartOfTheDocument) {
     EXPECT_EQ(Ctrl->Get("DispScaleHeight").AsInt32(), 50);
 }
 
+// The page's display size scales a shown screen only when both sides are above 0.
+TEST_F(ScreenDisplay, ThePagesDisplaySizeNeedsBothSidesAboveZero) {
+    Show("screen 640 480\n");
+    struct {
+        int16_t Width, Height;
+        int ExpectedWidth, ExpectedHeight;
+    } rows[] = {{0, 150, 100, 100}, {150, 0, 100, 100}, {-1, 150, 100, 100}, {150, -1, 100, 100},
+                {1, 1, 1, 1},       {150, 120, 150, 120}};
+    for (const auto &row : rows) {
+        Call("SetDispScale", {TVariant(int16_t{100}), TVariant(int16_t{100})});
+        Ctrl->LoadProperties({{"DispWidth", TVariant(row.Width)}, {"DispHeight", TVariant(row.Height)}});
+        EXPECT_EQ(Ctrl->Get("DispScaleWidth").AsInt32(), row.ExpectedWidth) << row.Width << " " << row.Height;
+        EXPECT_EQ(Ctrl->Get("DispScaleHeight").AsInt32(), row.ExpectedHeight) << row.Width << " " << row.Height;
+    }
+}
+
 // A live window stays on its place of the screen, and the scroll bars show where the screen
 // stands, however it is scrolled or zoomed: by the bars, the wheel, the position and the scale
 // members.
