@@ -797,31 +797,56 @@ TEST_F(ScreenDisplay, RightClickRunsItsCommandThenOpensItsScreen) {
     }
 }
 
+// A wave output that counts what it is given to play.
+class TCountingWaveOut : public TWaveOut {
+public:
+    bool Open(const TWaveFormatEx &) override { return true; }
+    void Write(const std::string *, uint32_t, TDone) override { ++Writes; }
+    void Reset() override {}
+    void Close() override {}
+    void SetVolume(uint32_t) override {}
+    int Writes = 0;
+};
+
 // With "DOWN" = 1 in the station's Korvane.ini a click action runs at the press, and the release
-// adds nothing. The setting is read once per process: the test runs in a process of its own.
+// adds nothing; "BEEP" = 1 sounds the click tone, any other value none. The settings are read once
+// per process: each row runs in a process of its own.
 TEST_F(ScreenDisplay, PressExecutionRunsTheClickAtThePress) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            Folder.Write("Korvane.ini", "[RUN]\r\nDOWN=1\r\n");
-            TRegistry reg(THive::HKLM);
-            reg.OpenKey("\\Software\\Ryx\\Korvane\\Net", true);
-            reg.WriteString("path", Folder.Path());
-            Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Run} {Run}+1\n");
-            const TRect &r = Object(0)->FBounds;
-            const int x = (r.Left + r.Right) / 2;
-            const int y = (r.Top + r.Bottom) / 2;
-            Ctrl->OnLeftPress(x, y);
-            const double pressed = User("Run").FSecondNumber;
-            Ctrl->OnLeftRelease(x, y);
-            const double released = User("Run").FSecondNumber;
-            // The process ends here: its tag server must not outlive it.
-            Ctrl = TAutoPtr<CKorvaneCtrl>();
-            Gate.Stop();
-            Tagger.reset();
-            std::exit(pressed == 1 && released == 1 ? 0 : 10 + static_cast<int>(pressed * 3 + released));
-        },
-        ::testing::ExitedWithCode(0), "");
+    struct {
+        const char *Settings;
+        double Pressed, Released;
+        int Tones;
+    } rows[] = {{"DOWN=1\r\nBEEP=2\r\n", 1, 1, 0}, {"BEEP=1\r\n", 0, 1, 1}, {"DOWN=0\r\nBEEP=0\r\n", 0, 1, 0}};
+    for (const auto &row : rows) {
+        EXPECT_EXIT(
+            {
+                Folder.Write("Korvane.ini", std::string("[RUN]\r\n") + row.Settings);
+                TRegistry reg(THive::HKLM);
+                reg.OpenKey("\\Software\\Ryx\\Korvane\\Net", true);
+                reg.WriteString("path", Folder.Path());
+                auto tones = std::make_shared<TCountingWaveOut>();
+                SetClickToneOutput(tones);
+                Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Run} {Run}+1\n");
+                const TRect &r = Object(0)->FBounds;
+                const int x = (r.Left + r.Right) / 2;
+                const int y = (r.Top + r.Bottom) / 2;
+                Ctrl->OnLeftPress(x, y);
+                const double pressed = User("Run").FSecondNumber;
+                Ctrl->OnLeftRelease(x, y);
+                const double released = User("Run").FSecondNumber;
+                const int played = tones->Writes;
+                // The process ends here: its tag server must not outlive it.
+                Ctrl = TAutoPtr<CKorvaneCtrl>();
+                Gate.Stop();
+                Tagger.reset();
+                std::exit(pressed == row.Pressed && released == row.Released && played == row.Tones
+                              ? 0
+                              : 10 + static_cast<int>(pressed * 3 + released) + 20 * played);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << row.Settings;
+    }
 }
 
 // A BA point of a live screen: the first press selects it, the next operates it (its menu); no
@@ -933,6 +958,50 @@ TEST_F(ScreenDisplay, TheDocumentsBlinkAndLineStreamPeriods) {
 }
 
 // A write on double click runs neither on the click nor on a double click away from the press.
+// A disabled object (display state 3) runs no action; every other shown state does.
+TEST_F(ScreenDisplay, AClickOnADisabledObjectWritesNothing) {
+    Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Run} {Run}+1\n");
+    const TRect &r = Object(0)->FBounds;
+    const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+    struct {
+        uint8_t State;
+        double Run;
+    } rows[] = {{3, 0}, {2, 1}, {4, 2}};
+    for (const auto &row : rows) {
+        Object(0)->FDisplayMode = row.State;
+        Ctrl->OnLeftPress(x, y);
+        Ctrl->OnLeftRelease(x, y);
+        EXPECT_EQ(User("Run").FSecondNumber, row.Run) << int(row.State);
+    }
+}
+
+// A click whose command changes the screen (here the page, answering MouseClick) stops before
+// opening its own target screen; when the command leaves the screen, the target opens.
+TEST_F(ScreenDisplay, AClickWhoseCommandChangedTheScreenOpensNoTarget) {
+    const std::string elsewhere = Gate.Root() + "/elsewhere.kda", target = Gate.Root() + "/target.kda";
+    for (const std::string &path : {elsewhere, target}) {
+        TScreenDocument document = BuildScreenDocument("screen 320 240\n");
+        WriteScreenDocument(path, document);
+    }
+    for (bool pageLoads : {true, false}) {
+        SCOPED_TRACE(pageLoads);
+        Ctrl->Advise([&](const std::string &name, TDispId, std::span<TVariant>) {
+            if (name == "MouseClick" && pageLoads)
+                Ctrl->Put("SRC", TVariant(elsewhere));
+        });
+        Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Run} 1\n", [&](TScreenDocument &d) {
+            ActionData &a = *d.Root->Member(0)->FTouchAction.FData;
+            a.FText1 = target;
+            a.FText2 = "NoSuchCommand";
+            a.FOptions[1] = 1;
+        });
+        const TRect &r = Object(0)->FBounds;
+        Ctrl->OnLeftPress((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        Ctrl->OnLeftRelease((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        EXPECT_EQ(Ctrl->Filename(), pageLoads ? elsewhere : target);
+    }
+}
+
 TEST_F(ScreenDisplay, DoubleClickWritesOnlyAtThePressPoint) {
     Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Run} 7\n",
          [](TScreenDocument &d) { d.Root->Member(0)->FTouchAction.FData->FKind = 3; });
