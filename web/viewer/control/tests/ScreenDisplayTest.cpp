@@ -557,6 +557,39 @@ TEST_F(ScreenDisplay, TimedActionsRunByRounds) {
     EXPECT_EQ(User("Count").FCurrentNumber, 3);
 }
 
+// A write with pulse seconds falls back to 0 once more than that time has passed; without pulse
+// seconds the value stays.
+TEST_F(ScreenDisplay, APulsedWriteFallsBackToZeroAfterItsSeconds) {
+    UseClock();
+    for (int seconds : {2, 0}) {
+        SCOPED_TRACE(seconds);
+        std::vector<std::vector<TVariant>> changes;
+        Ctrl->Advise([&](const std::string &name, TDispId, std::span<TVariant> args) {
+            if (name == "UserTagChange")
+                changes.emplace_back(args.begin(), args.end());
+        });
+        Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {P} 5\n",
+             [&](TScreenDocument &d) { d.Root->Member(0)->FTouchAction.FData->FReserved = seconds; });
+        const TRect &r = Object(0)->FBounds;
+        Ctrl->OnLeftPress((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        Ctrl->OnLeftRelease((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        ASSERT_EQ(User("P").FSecondNumber, 5);
+        changes.clear();
+        Now += 2000;
+        Ctrl->OnTimer(101);
+        EXPECT_EQ(User("P").FSecondNumber, 5) << "exactly the pulse time is not yet past it";
+        Now += 1;
+        Ctrl->OnTimer(101);
+        EXPECT_EQ(User("P").FSecondNumber, seconds ? 0 : 5);
+        ASSERT_EQ(changes.size(), seconds ? 1u : 0u);
+        if (seconds) {
+            EXPECT_EQ(changes[0][0].AsInt32(), 1);
+            EXPECT_EQ(changes[0][1].AsInt32(), -User("P").FIndex);
+            EXPECT_EQ(changes[0][3].AsDouble(), 0.0);
+        }
+    }
+}
+
 TEST_F(ScreenDisplay, LoadFromTheCurrentFolderRunsTheTimedActionsWhenNoValuesArePending) {
     TScreenDocument document = BuildScreenDocument("screen 320 240\nvalue 10 10 80 20 {Once}\n");
     document.TimedActionText = "0\t1\t{Once}\t{Once}+1\n";
