@@ -529,6 +529,8 @@ TEST_F(ScreenDisplay, TimedActionsRunByRounds) {
                                  "0\t1e200\t{Huge}\t1\t"
                                  "0\t9.9e199\t{Large}\t1\t"
                                  "0\t-1\t{Negative}\t1\t"
+                                 "0\t1\t{HugeValue}\t1e200\t"
+                                 "0\t1\t{LargeValue}\t9.9e199\t"
                                  "1\t1\t{$Label}\t\"round\"\n";
          });
     Ctrl->OnTimer(101); // round 0, unless the window's own timer ran it already
@@ -552,6 +554,9 @@ TEST_F(ScreenDisplay, TimedActionsRunByRounds) {
     EXPECT_EQ(User("Huge").FCurrentNumber, 0);
     EXPECT_EQ(User("Large").FCurrentNumber, 1);
     EXPECT_EQ(User("Negative").FCurrentNumber, 1);
+    // So is a value: 1e200 is never assigned.
+    EXPECT_EQ(User("HugeValue").FCurrentNumber, 0);
+    EXPECT_EQ(User("LargeValue").FCurrentNumber, 9.9e199);
     PutIndexed("UserTagNum", {Call("UserTagToID", {TVariant(std::string("Go"))}), TVariant(1.0)});
     step(3);
     EXPECT_EQ(User("Count").FCurrentNumber, 3);
