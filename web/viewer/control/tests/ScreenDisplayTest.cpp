@@ -26,12 +26,14 @@
 #include "web/viewer/control/ViewerBeep.h"
 #include "web/viewer/control/ViewerCursors.h"
 #include "web/viewer/controls/CKvCtlEdit.h"
+#include "web/viewer/controls/CKvCtlPush.h"
 #include "web/viewer/controls/HostKinds.h"
 #include "web/viewer/model/expr/TagValueTable.h"
 #include "web/viewer/model/shapes/CGroup.h"
 #include "web/viewer/model/shapes/CPixmaps.h"
 #include "web/viewer/writer/ScreenDescription.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -381,6 +383,30 @@ TEST_F(ScreenDisplay, TabAndEnterWalkTheControlWindows) {
     Ctrl->Widget()->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(QApplication::focusWidget(), edits[2]);
     Ctrl->Widget()->setParent(nullptr);
+}
+
+// A push button clicked while a press on the screen is still held (its write running) writes
+// nothing; after the release it writes its value.
+TEST_F(ScreenDisplay, APushClickedWhileTheLeftButtonIsHeldWritesNothing) {
+    Show("screen 320 240\nrect 10 150 100 50 fill #c0c0c0 click write {Other} 1\n", [](TScreenDocument &d) {
+        auto push = std::make_unique<CKvCtlPush>();
+        push->FDesignRect[0] = {10 * 16, 10 * 16};
+        push->FDesignRect[1] = {90 * 16, 35 * 16};
+        push->SetCornersFromPoints(push->FDesignRect[0], push->FDesignRect[1]);
+        push->FDisplayMode = 1;
+        push->FBinding->FExpression = "{P}";
+        push->FBinding->FEnabled = 1;
+        push->FBinding->FNumber = 7;
+        d.Root->InsertMember(std::move(push), -1);
+    });
+    auto *button = static_cast<QAbstractButton *>(static_cast<CKvCtl *>(Object(1))->Window());
+    ASSERT_NE(button, nullptr);
+    Ctrl->OnLeftPress(50, 170);
+    button->click();
+    EXPECT_EQ(User("P").FSecondNumber, 0);
+    Ctrl->OnLeftRelease(50, 170);
+    button->click();
+    EXPECT_EQ(User("P").FSecondNumber, 7);
 }
 
 TEST_F(ScreenDisplay, EnterOnTheOnlyWindowKeepsTheFocusAndTheEntry) {

@@ -912,6 +912,12 @@ TEST_F(ScreenRuntime, FunctionKeysScrollBarsAndStretching) {
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(Ctrl->Widget(), &notch);
     EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{0, 20})) << "one line a notch, whatever its size";
+    for (const auto &[delta, y] : {std::pair{1, 0}, {-1, 20}, {120, 0}}) {
+        QWheelEvent small(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Ctrl->Widget(), &small);
+        EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{0, y})) << delta;
+    }
     Ctrl->ScrollTo(10000, 10000);
     const int bar = bars[0]->orientation() == Qt::Vertical ? bars[0]->sizeHint().width() : bars[1]->sizeHint().width();
     EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{640 - 320 + bar, 480 - 240 + bar}));
