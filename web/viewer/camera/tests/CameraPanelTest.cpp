@@ -226,6 +226,13 @@ TEST_F(CameraPanelTest, LayoutRules) {
          true, false},
         {"Melook-VIEW", "<MELOOKVIEW camera1=\"127.0.0.1:1:1\" Preset=\"3\"/>", 412, false, QRect(4, 4, 608, 404),
          true, true},
+        // A Canon initial position shows MR in single view only.
+        {"CanonWEB-VIEW", "<CANONWEBVIEW camera1=\"127.0.0.1:1\" EnableInitPTZ=\"1\" InitPTZ=\"pan=0\"/>", 412, false,
+         QRect(4, 4, 608, 404), true, true},
+        {"CanonWEB-VIEW", "<CANONWEBVIEW camera1=\"127.0.0.1:1\" camera2=\"127.0.0.1:1\" EnableInitPTZ=\"1\"/>", 412,
+         true, QRect(4, 4, 300, 200), true, false},
+        {"CanonWEB-VIEW", "<CANONWEBVIEW camera1=\"127.0.0.1:1\" EnableInitPTZ=\"0\"/>", 412, false,
+         QRect(4, 4, 608, 404), true, false},
     };
     for (const auto &c : cases) {
         CPaAPi *panel;
