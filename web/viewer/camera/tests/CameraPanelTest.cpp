@@ -178,6 +178,8 @@ TEST_F(CameraPanelTest, MelookDropTurnsGreyAndRegistersAgain) {
     CMelookCam *view = panel->MelookView(0);
     ASSERT_TRUE(WaitFor([&] { return camera.Count("register ok") >= 3 && view->ReceivedFrames() >= 4; }));
     EXPECT_NE(camera.Lines()[0].find("refresh=0000"), std::string::npos);
+    view->FlushCommands();
+    EXPECT_EQ(camera.Count("command"), 0) << "preset 0 recalls nothing at the start";
     // A camera that goes away leaves the view grey.
     camera.Server().Stop();
     ASSERT_TRUE(WaitFor([&] { return !view->HasFrame(); }));
