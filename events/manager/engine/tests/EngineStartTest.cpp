@@ -101,6 +101,26 @@ TEST_F(EngineTest, ScanIntervalAllAckTagTextTagsAndStops) {
     never.DoStop();
 }
 
+// tag(i, k) reads tag i of the sorted tag list (A, AllAck, Txt): k 0 its value; another k, or
+// an index outside the list, gives no value.
+TEST_F(EngineTest, TheTagFunctionReadsATagByItsIndex) {
+    const struct {
+        const char *Call;
+        int32_t Expected;
+    } rows[] = {{"tag(0, 0)", RuleState::Raised},  {"tag(0.9, 0.9)", RuleState::Raised},
+                {"tag(0, 3)", RuleState::Normal},  {"tag(0, -1)", RuleState::Normal},
+                {"tag(3, 0)", RuleState::Normal},  {"tag(-1, 0)", RuleState::Normal},
+                {"tag(1, 0)", RuleState::Normal}};
+    for (const auto &row : rows) {
+        Tags("A,double,7\nAllAck,double,0\nTxt,text,hello\n");
+        ASSERT_TRUE(Start(OneRule(std::string("[A] * 0 + ") + row.Call + " > 5"))) << row.Call;
+        ASSERT_EQ(Engine->fTagList->Names(), (std::vector<std::string>{"A", "AllAck", "Txt"}));
+        ScanAt(2000);
+        EXPECT_EQ(State(0, 0).fStatus, row.Expected) << row.Call;
+        Engine->DoStop();
+    }
+}
+
 TEST_F(EngineTest, FunctionKeysAreSeenByTheNextScanOnly) {
     Tags("A,double,0\n");
     TKevDocument doc = OneRule("IsFKEY(3) + IsFKEY(0) + IsFKEY(21) + 0 * (IsFKEY(1) + IsFKEY(20))");
