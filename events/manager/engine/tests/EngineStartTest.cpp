@@ -111,8 +111,8 @@ TEST_F(EngineTest, TheTagFunctionReadsATagByItsIndex) {
                 {"tag(0, 3)", RuleState::Normal},  {"tag(0, -1)", RuleState::Normal},
                 {"tag(3, 0)", RuleState::Normal},  {"tag(-1, 0)", RuleState::Normal},
                 {"tag(1, 0)", RuleState::Normal}};
+    Tags("A,double,7\nAllAck,double,0\nTxt,text,hello\n");
     for (const auto &row : rows) {
-        Tags("A,double,7\nAllAck,double,0\nTxt,text,hello\n");
         ASSERT_TRUE(Start(OneRule(std::string("[A] * 0 + ") + row.Call + " > 5"))) << row.Call;
         ASSERT_EQ(Engine->fTagList->Names(), (std::vector<std::string>{"A", "AllAck", "Txt"}));
         ScanAt(2000);
