@@ -121,6 +121,31 @@ TEST_F(EngineTest, TheTagFunctionReadsATagByItsIndex) {
     }
 }
 
+// The system tags are bound by role: the log count only while the log is written, the counts
+// the engine writes only while it writes tags; the summary count always.
+TEST_F(EngineTest, SystemTagsAreBoundByTheirRole) {
+    Tags("A,double,0\nAllAck,double,0\nTxt,text,t\nLogs,double,0\nSums,double,0\nNacks,double,0\n"
+         "Errors,double,0\nL2Count,double,0\nL2Nack,double,0\n");
+    TKevDocument doc = OneRule("[A] > 1");
+    doc.DB.insert(doc.DB.end(), {{"LogTag", "Logs"}, {"SumTag", "Sums"}, {"NackTag", "Nacks"}, {"ErrorTag", "Errors"}});
+    doc.Levels[2] = {{"ErrorCount", "L2Count"}, {"ErrorNACK", "L2Nack"}};
+    using S = TFormSumm;
+    for (const auto &[doLog, doWrite] : {std::pair{false, false}, {true, false}, {false, true}}) {
+        SCOPED_TRACE(std::to_string(doLog) + " " + std::to_string(doWrite));
+        Engine->fbDoLog = doLog;
+        Engine->fbDoWt = doWrite;
+        ASSERT_TRUE(Start(doc));
+        auto bound = [&](int slot) { return Engine->fSysOrder[slot] && Engine->fSysOrder[slot]->Id >= 0; };
+        EXPECT_TRUE(bound(S::SlotSumCount));
+        EXPECT_EQ(bound(S::SlotLogCount), doLog);
+        for (int slot : {int(S::SlotNack), int(S::SlotError), S::SlotLevelBase + 4, S::SlotLevelBase + 5})
+            EXPECT_EQ(bound(slot), doWrite) << slot;
+        EXPECT_FALSE(bound(S::SlotLevelBase + 2)) << "level 1 names no tag";
+        EXPECT_GE(Engine->fSyncID2, 0);
+        Engine->DoStop();
+    }
+}
+
 TEST_F(EngineTest, FunctionKeysAreSeenByTheNextScanOnly) {
     Tags("A,double,0\n");
     TKevDocument doc = OneRule("IsFKEY(3) + IsFKEY(0) + IsFKEY(21) + 0 * (IsFKEY(1) + IsFKEY(20))");
