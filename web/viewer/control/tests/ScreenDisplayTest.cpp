@@ -27,6 +27,7 @@
 #include "web/viewer/control/ViewerCursors.h"
 #include "web/viewer/controls/CKvCtlEdit.h"
 #include "web/viewer/controls/CKvCtlPush.h"
+#include "web/viewer/controls/CKvCtlScroll.h"
 #include "web/viewer/controls/HostKinds.h"
 #include "web/viewer/model/expr/TagValueTable.h"
 #include "web/viewer/model/shapes/CGroup.h"
@@ -407,6 +408,28 @@ TEST_F(ScreenDisplay, APushClickedWhileTheLeftButtonIsHeldWritesNothing) {
     Ctrl->OnLeftRelease(50, 170);
     button->click();
     EXPECT_EQ(User("P").FSecondNumber, 7);
+}
+
+// A scroll bar dragged by the operator writes its tag at every track position.
+TEST_F(ScreenDisplay, ADraggedScrollBarWritesAtEveryTrackPosition) {
+    Show("screen 320 240\n", [](TScreenDocument &d) {
+        auto bar = std::make_unique<CKvCtlScroll>();
+        bar->FDesignRect[0] = {10 * 16, 10 * 16};
+        bar->FDesignRect[1] = {200 * 16, 30 * 16};
+        bar->SetCornersFromPoints(bar->FDesignRect[0], bar->FDesignRect[1]);
+        bar->FDisplayMode = 1;
+        bar->FBinding->FExpression = "{Pos}";
+        bar->FBinding->FEnabled = 1;
+        d.Root->InsertMember(std::move(bar), -1);
+    });
+    auto *bar = qobject_cast<QScrollBar *>(static_cast<CKvCtl *>(Object(0))->Window());
+    ASSERT_NE(bar, nullptr);
+    bar->setSliderDown(true);
+    for (int position : {30, 31, 100}) {
+        bar->setSliderPosition(position);
+        EXPECT_EQ(User("Pos").FSecondNumber, position);
+    }
+    bar->setSliderDown(false);
 }
 
 TEST_F(ScreenDisplay, EnterOnTheOnlyWindowKeepsTheFocusAndTheEntry) {
