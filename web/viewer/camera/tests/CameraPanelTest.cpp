@@ -208,6 +208,12 @@ TEST_F(CameraPanelTest, QuadCellsAndSelection) {
     EXPECT_EQ(QColor(shot.pixel(307, 300)), QColor(Qt::red));  // the selected cell's frame
     EXPECT_EQ(QColor(shot.pixel(3, 100)), QColor(Qt::black));  // another cell's frame
     Keep(panel, "canon-quad");
+    // Reopened with one camera, the panel shows no cell frames.
+    CPaAPi *same = panel;
+    ShowCameraPanel(same, 77, TRect{10, 10, 672, 422}, top.get(),
+                    Document("CanonWEB-VIEW", "", "<CANONWEBVIEW camera1=\"" + a + "\"/>"));
+    ASSERT_FALSE(panel->Quad());
+    EXPECT_TRUE(Near(Shot(panel).pixel(3, 100), Grey));
 }
 
 TEST_F(CameraPanelTest, LayoutRules) {
@@ -245,6 +251,9 @@ TEST_F(CameraPanelTest, LayoutRules) {
         EXPECT_EQ(w0->geometry(), c.Window0) << c.Type << c.Body;
         EXPECT_EQ(panel->Button(BtnUp)->isVisible(), c.Buttons) << c.Type << c.Body;
         EXPECT_EQ(panel->Button(BtnPreset)->isVisible(), c.Preset) << c.Type << c.Body;
+        // Cell frames stand one pixel outside the cells, in quad view only.
+        const QRgb beside = Shot(panel).pixel(3, 100);
+        EXPECT_EQ(Near(beside, Grey), !c.Quad) << c.Type << c.Body << " " << QColor(beside).name().toStdString();
     }
 }
 
