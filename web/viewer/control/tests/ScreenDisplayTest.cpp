@@ -486,6 +486,38 @@ TEST_F(ScreenDisplay, TextWritesToAServerTagCountCharacters) {
     EXPECT_TRUE(arrives(repeat("b", 16)));
 }
 
+// A text entry click asks for at most 128 characters for a local text tag, and for the server
+// tag's own text limit otherwise; OK writes what was entered.
+TEST_F(ScreenDisplay, TextEntryClicksAskWithTheTargetsLimit) {
+    for (const char *target : {"{$T}", "[Note]"}) {
+        SCOPED_TRACE(target);
+        Show(std::string("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click entry ") + target + " 0 0 Name\n",
+             [](TScreenDocument &d) { d.Root->Member(0)->FTouchAction.FData->FKind = 2; });
+        const bool local = target[0] == '{';
+        const TagValueEntry *entry = local ? &User("$T") : Ctrl->ServerTags()->Find("Note");
+        ASSERT_NE(entry, nullptr);
+        const int limit = local ? 128 : std::max(entry->FReserved, 1);
+        int asked = -1;
+        TDialogDriver::Expect<CTextEntryDialog>([&](CTextEntryDialog &d) {
+            asked = d.Edit()->maxLength();
+            d.Edit()->setText(QString(200, 'x'));
+            d.Press("OK");
+        });
+        const TRect &r = Object(0)->FBounds;
+        Ctrl->OnLeftPress((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        Ctrl->OnLeftRelease((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        EXPECT_EQ(asked, limit);
+        const std::string written(static_cast<size_t>(limit), 'x');
+        if (local)
+            EXPECT_EQ(entry->FSecondText, written);
+        else // the tag server's value comes back in the session's next frame
+            EXPECT_TRUE(WaitUntil([&] {
+                QCoreApplication::processEvents();
+                return entry->FCurrentText == written;
+            })) << entry->FCurrentText;
+    }
+}
+
 TEST_F(ScreenDisplay, TheKeptFrameRepaintedWhereValuesChangedShowsTheWholeRepaint) {
     UseClock();
     // Boxes coloured and values written by user variables, and lamps blinking while theirs are on.
