@@ -385,6 +385,20 @@ TEST_F(ScreenRuntime, ClicksWriteTagsThatAnotherProcessReads) {
     EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "0"; }));
 }
 
+// A pulsed write still pending when the control goes away falls back to 0 at once.
+TEST_F(ScreenRuntime, AClosingControlEndsItsPulsedWrites) {
+    TScreenDocument document = BuildScreenDocument(Screen);
+    ActionData &flag = *document.Root->Member(3)->FTouchAction.FData;
+    flag.FExtra1 = "1";
+    flag.FReserved = 600; // ten minutes: only the closing can end it
+    WriteScreenDocument(ScreenPath, document);
+    OpenLive(ScreenPath);
+    Click(3);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "1"; })) << ReadTag("Flag");
+    Ctrl = TAutoPtr<CKorvaneCtrl>();
+    EXPECT_EQ(ReadTag("Flag"), "0");
+}
+
 // With the machine's Rq_NO_TAG_WRITE switch set a write is taken as done and nothing reaches the
 // server. The switch is read once per process: the test runs in a process of its own.
 TEST_F(ScreenRuntime, TheNoWriteSwitchSendsNothing) {
