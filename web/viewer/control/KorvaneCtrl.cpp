@@ -71,6 +71,9 @@ CKorvaneCtrl::CKorvaneCtrl() : FLinkTarget(std::make_unique<QObject>()) {
 }
 
 CKorvaneCtrl::~CKorvaneCtrl() {
+    // A pulsed value must not stay set when the screen goes away: its reset goes out while the
+    // link still stands.
+    FlushMomentary(LinkTick(), true);
     // The link's threads end before the tables they fill and the target they post to.
     FLink.reset();
     FHotKeys.reset();

@@ -101,6 +101,51 @@ TEST_F(EngineTest, ScanIntervalAllAckTagTextTagsAndStops) {
     never.DoStop();
 }
 
+// tag(i, k) reads tag i of the sorted tag list (A, AllAck, Txt): k 0 its value; another k, or
+// an index outside the list, gives no value.
+TEST_F(EngineTest, TheTagFunctionReadsATagByItsIndex) {
+    const struct {
+        const char *Call;
+        int32_t Expected;
+    } rows[] = {{"tag(0, 0)", RuleState::Raised},  {"tag(0.9, 0.9)", RuleState::Raised},
+                {"tag(0, 3)", RuleState::Normal},  {"tag(0, -1)", RuleState::Normal},
+                {"tag(3, 0)", RuleState::Normal},  {"tag(-1, 0)", RuleState::Normal},
+                {"tag(1, 0)", RuleState::Normal}};
+    Tags("A,double,7\nAllAck,double,0\nTxt,text,hello\n");
+    for (const auto &row : rows) {
+        ASSERT_TRUE(Start(OneRule(std::string("[A] * 0 + ") + row.Call + " > 5"))) << row.Call;
+        ASSERT_EQ(Engine->fTagList->Names(), (std::vector<std::string>{"A", "AllAck", "Txt"}));
+        ScanAt(2000);
+        EXPECT_EQ(State(0, 0).fStatus, row.Expected) << row.Call;
+        Engine->DoStop();
+    }
+}
+
+// The system tags are bound by role: the log count only while the log is written, the counts
+// the engine writes only while it writes tags; the summary count always.
+TEST_F(EngineTest, SystemTagsAreBoundByTheirRole) {
+    Tags("A,double,0\nAllAck,double,0\nTxt,text,t\nLogs,double,0\nSums,double,0\nNacks,double,0\n"
+         "Errors,double,0\nL2Count,double,0\nL2Nack,double,0\n");
+    TKevDocument doc = OneRule("[A] > 1");
+    doc.DB.insert(doc.DB.end(), {{"LogTag", "Logs"}, {"SumTag", "Sums"}, {"NackTag", "Nacks"}, {"ErrorTag", "Errors"}});
+    doc.Levels[2] = {{"ErrorCount", "L2Count"}, {"ErrorNACK", "L2Nack"}};
+    using S = TFormSumm;
+    for (const auto &[doLog, doWrite] : {std::pair{false, false}, {true, false}, {false, true}}) {
+        SCOPED_TRACE(std::to_string(doLog) + " " + std::to_string(doWrite));
+        Engine->fbDoLog = doLog;
+        Engine->fbDoWt = doWrite;
+        ASSERT_TRUE(Start(doc));
+        auto bound = [&](int slot) { return Engine->fSysOrder[slot] && Engine->fSysOrder[slot]->Id >= 0; };
+        EXPECT_TRUE(bound(S::SlotSumCount));
+        EXPECT_EQ(bound(S::SlotLogCount), doLog);
+        for (int slot : {int(S::SlotNack), int(S::SlotError), S::SlotLevelBase + 4, S::SlotLevelBase + 5})
+            EXPECT_EQ(bound(slot), doWrite) << slot;
+        EXPECT_FALSE(bound(S::SlotLevelBase + 2)) << "level 1 names no tag";
+        EXPECT_GE(Engine->fSyncID2, 0);
+        Engine->DoStop();
+    }
+}
+
 TEST_F(EngineTest, FunctionKeysAreSeenByTheNextScanOnly) {
     Tags("A,double,0\n");
     TKevDocument doc = OneRule("IsFKEY(3) + IsFKEY(0) + IsFKEY(21) + 0 * (IsFKEY(1) + IsFKEY(20))");

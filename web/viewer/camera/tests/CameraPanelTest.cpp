@@ -178,6 +178,8 @@ TEST_F(CameraPanelTest, MelookDropTurnsGreyAndRegistersAgain) {
     CMelookCam *view = panel->MelookView(0);
     ASSERT_TRUE(WaitFor([&] { return camera.Count("register ok") >= 3 && view->ReceivedFrames() >= 4; }));
     EXPECT_NE(camera.Lines()[0].find("refresh=0000"), std::string::npos);
+    view->FlushCommands();
+    EXPECT_EQ(camera.Count("command"), 0) << "preset 0 recalls nothing at the start";
     // A camera that goes away leaves the view grey.
     camera.Server().Stop();
     ASSERT_TRUE(WaitFor([&] { return !view->HasFrame(); }));
@@ -206,6 +208,12 @@ TEST_F(CameraPanelTest, QuadCellsAndSelection) {
     EXPECT_EQ(QColor(shot.pixel(307, 300)), QColor(Qt::red));  // the selected cell's frame
     EXPECT_EQ(QColor(shot.pixel(3, 100)), QColor(Qt::black));  // another cell's frame
     Keep(panel, "canon-quad");
+    // Reopened with one camera, the panel shows no cell frames.
+    CPaAPi *same = panel;
+    ShowCameraPanel(same, 77, TRect{10, 10, 672, 422}, top.get(),
+                    Document("CanonWEB-VIEW", "", "<CANONWEBVIEW camera1=\"" + a + "\"/>"));
+    ASSERT_FALSE(panel->Quad());
+    EXPECT_TRUE(Near(Shot(panel).pixel(3, 100), Grey));
 }
 
 TEST_F(CameraPanelTest, LayoutRules) {
@@ -226,6 +234,13 @@ TEST_F(CameraPanelTest, LayoutRules) {
          true, false},
         {"Melook-VIEW", "<MELOOKVIEW camera1=\"127.0.0.1:1:1\" Preset=\"3\"/>", 412, false, QRect(4, 4, 608, 404),
          true, true},
+        // A Canon initial position shows MR in single view only.
+        {"CanonWEB-VIEW", "<CANONWEBVIEW camera1=\"127.0.0.1:1\" EnableInitPTZ=\"1\" InitPTZ=\"pan=0\"/>", 412, false,
+         QRect(4, 4, 608, 404), true, true},
+        {"CanonWEB-VIEW", "<CANONWEBVIEW camera1=\"127.0.0.1:1\" camera2=\"127.0.0.1:1\" EnableInitPTZ=\"1\"/>", 412,
+         true, QRect(4, 4, 300, 200), true, false},
+        {"CanonWEB-VIEW", "<CANONWEBVIEW camera1=\"127.0.0.1:1\" EnableInitPTZ=\"0\"/>", 412, false,
+         QRect(4, 4, 608, 404), true, false},
     };
     for (const auto &c : cases) {
         CPaAPi *panel;
@@ -236,6 +251,9 @@ TEST_F(CameraPanelTest, LayoutRules) {
         EXPECT_EQ(w0->geometry(), c.Window0) << c.Type << c.Body;
         EXPECT_EQ(panel->Button(BtnUp)->isVisible(), c.Buttons) << c.Type << c.Body;
         EXPECT_EQ(panel->Button(BtnPreset)->isVisible(), c.Preset) << c.Type << c.Body;
+        // Cell frames stand one pixel outside the cells, in quad view only.
+        const QRgb beside = Shot(panel).pixel(3, 100);
+        EXPECT_EQ(Near(beside, Grey), !c.Quad) << c.Type << c.Body << " " << QColor(beside).name().toStdString();
     }
 }
 

@@ -109,6 +109,19 @@ TEST(LinkPackets, WriteValues) {
     AppendWriteText(data, false, "abc");
     EXPECT_EQ(data, LE(4, 2) + std::string("abc\0", 4));
     data.clear();
+    // The fixed field at its size and past it: 14 bytes without NUL, 20 characters cut to 14.
+    for (size_t length : {13u, 14u, 20u}) {
+        AppendWriteText(data, true, std::string(length, 'x'));
+        EXPECT_EQ(data, std::string(std::min<size_t>(length, 14), 'x') + std::string(length < 14 ? 14 - length : 0, '\0'))
+            << length;
+        data.clear();
+    }
+    // A long string holds 1023 bytes and its NUL; a longer one is cut there.
+    for (size_t length : {1023u, 1024u}) {
+        AppendWriteText(data, false, std::string(length, 'y'));
+        EXPECT_EQ(data, LE(1024, 2) + std::string(1023, 'y') + std::string(1, '\0')) << length;
+        data.clear();
+    }
     AppendWriteNumber(data, 2.5);
     EXPECT_EQ(data, Double(2.5));
 }

@@ -3,8 +3,12 @@
 #include "platform/com/ComRegistration.h"
 #include "platform/com/ControlModule.h"
 #include "platform/registry/Registry.h"
+#include "platform/system/MessageBox.h"
 #include "platform/system/DynamicLibrary.h"
 #include "testing/TempFolder.h"
+#include "web/viewer/control/KorvaneCtrl.h"
+#include "web/viewer/control/ViewerIdentity.h"
+#include "web/viewer/control/ViewerRegistration.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +70,30 @@ TEST_F(Module, RegistersClassDocumentTypeAndCategories) {
     EXPECT_FALSE(KeyExists(cls));
     // The document type stays registered.
     EXPECT_EQ(Value(".kda", "Content Type"), "application/ryx-kda");
+}
+
+// A class without its document type leaves the full-page key missing: the operator is told, and
+// the registration still succeeds with the categories.
+TEST_F(Module, AMissingFullPageKeyIsReportedAndRegistrationGoesOn) {
+    for (bool withDocument : {false, true}) {
+        TClassInfo info{.ClassId = KvWebScreenClassId, .ProgId = KvWebScreenProgId};
+        if (withDocument)
+            info.Documents = {{KdaExtension, KdaMimeType, "Screen document"}};
+        const TControlModule module{MakeClassFactory<CKorvaneCtrl>(info)};
+        ClearRecordedMessages();
+        ASSERT_EQ(RegisterViewerServer(module, reinterpret_cast<const void *>(&RegisterViewerServer)), S_OK);
+        std::vector<TRecordedMessage> shown = RecordedMessages();
+        if (withDocument) {
+            EXPECT_TRUE(shown.empty());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].Text, "Cannot register player for mime type");
+        EXPECT_EQ(shown[0].Caption, "Registration Error");
+        EXPECT_TRUE(KeyExists(std::string("CLSID\\") + ClassId + "\\Implemented Categories\\"
+                              "{7DD95802-9882-11CF-9FA9-00AA006C42C4}"));
+        EXPECT_FALSE(KeyExists(std::string("CLSID\\") + ClassId + "\\EnableFullPage\\.kda"));
+    }
 }
 
 TEST_F(Module, CreatesTheControlThroughItsFactory) {

@@ -26,12 +26,15 @@
 #include "web/viewer/control/ViewerBeep.h"
 #include "web/viewer/control/ViewerCursors.h"
 #include "web/viewer/controls/CKvCtlEdit.h"
+#include "web/viewer/controls/CKvCtlPush.h"
+#include "web/viewer/controls/CKvCtlScroll.h"
 #include "web/viewer/controls/HostKinds.h"
 #include "web/viewer/model/expr/TagValueTable.h"
 #include "web/viewer/model/shapes/CGroup.h"
 #include "web/viewer/model/shapes/CPixmaps.h"
 #include "web/viewer/writer/ScreenDescription.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -383,6 +386,52 @@ TEST_F(ScreenDisplay, TabAndEnterWalkTheControlWindows) {
     Ctrl->Widget()->setParent(nullptr);
 }
 
+// A push button clicked while a press on the screen is still held (its write running) writes
+// nothing; after the release it writes its value.
+TEST_F(ScreenDisplay, APushClickedWhileTheLeftButtonIsHeldWritesNothing) {
+    Show("screen 320 240\nrect 10 150 100 50 fill #c0c0c0 click write {Other} 1\n", [](TScreenDocument &d) {
+        auto push = std::make_unique<CKvCtlPush>();
+        push->FDesignRect[0] = {10 * 16, 10 * 16};
+        push->FDesignRect[1] = {90 * 16, 35 * 16};
+        push->SetCornersFromPoints(push->FDesignRect[0], push->FDesignRect[1]);
+        push->FDisplayMode = 1;
+        push->FBinding->FExpression = "{P}";
+        push->FBinding->FEnabled = 1;
+        push->FBinding->FNumber = 7;
+        d.Root->InsertMember(std::move(push), -1);
+    });
+    auto *button = static_cast<QAbstractButton *>(static_cast<CKvCtl *>(Object(1))->Window());
+    ASSERT_NE(button, nullptr);
+    Ctrl->OnLeftPress(50, 170);
+    button->click();
+    EXPECT_EQ(User("P").FSecondNumber, 0);
+    Ctrl->OnLeftRelease(50, 170);
+    button->click();
+    EXPECT_EQ(User("P").FSecondNumber, 7);
+}
+
+// A scroll bar dragged by the operator writes its tag at every track position.
+TEST_F(ScreenDisplay, ADraggedScrollBarWritesAtEveryTrackPosition) {
+    Show("screen 320 240\n", [](TScreenDocument &d) {
+        auto bar = std::make_unique<CKvCtlScroll>();
+        bar->FDesignRect[0] = {10 * 16, 10 * 16};
+        bar->FDesignRect[1] = {200 * 16, 30 * 16};
+        bar->SetCornersFromPoints(bar->FDesignRect[0], bar->FDesignRect[1]);
+        bar->FDisplayMode = 1;
+        bar->FBinding->FExpression = "{Pos}";
+        bar->FBinding->FEnabled = 1;
+        d.Root->InsertMember(std::move(bar), -1);
+    });
+    auto *bar = qobject_cast<QScrollBar *>(static_cast<CKvCtl *>(Object(0))->Window());
+    ASSERT_NE(bar, nullptr);
+    bar->setSliderDown(true);
+    for (int position : {30, 31, 100}) {
+        bar->setSliderPosition(position);
+        EXPECT_EQ(User("Pos").FSecondNumber, position);
+    }
+    bar->setSliderDown(false);
+}
+
 TEST_F(ScreenDisplay, EnterOnTheOnlyWindowKeepsTheFocusAndTheEntry) {
     QWidget container;
     auto *layout = new QHBoxLayout(&container);
@@ -435,6 +484,38 @@ TEST_F(ScreenDisplay, TextWritesToAServerTagCountCharacters) {
     EXPECT_TRUE(arrives(repeat(kana, 16)));
     EXPECT_EQ(Ctrl->WriteTagFromControl(Object(1), 0, 0, repeat("b", 17)), 0);
     EXPECT_TRUE(arrives(repeat("b", 16)));
+}
+
+// A text entry click asks for at most 128 characters for a local text tag, and for the server
+// tag's own text limit otherwise; OK writes what was entered.
+TEST_F(ScreenDisplay, TextEntryClicksAskWithTheTargetsLimit) {
+    for (const char *target : {"{$T}", "[Note]"}) {
+        SCOPED_TRACE(target);
+        Show(std::string("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click entry ") + target + " 0 0 Name\n",
+             [](TScreenDocument &d) { d.Root->Member(0)->FTouchAction.FData->FKind = 2; });
+        const bool local = target[0] == '{';
+        const TagValueEntry *entry = local ? &User("$T") : Ctrl->ServerTags()->Find("Note");
+        ASSERT_NE(entry, nullptr);
+        const int limit = local ? 128 : std::max(entry->FReserved, 1);
+        int asked = -1;
+        TDialogDriver::Expect<CTextEntryDialog>([&](CTextEntryDialog &d) {
+            asked = d.Edit()->maxLength();
+            d.Edit()->setText(QString(200, 'x'));
+            d.Press("OK");
+        });
+        const TRect &r = Object(0)->FBounds;
+        Ctrl->OnLeftPress((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        Ctrl->OnLeftRelease((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        EXPECT_EQ(asked, limit);
+        const std::string written(static_cast<size_t>(limit), 'x');
+        if (local)
+            EXPECT_EQ(entry->FSecondText, written);
+        else // the tag server's value comes back in the session's next frame
+            EXPECT_TRUE(WaitUntil([&] {
+                QCoreApplication::processEvents();
+                return entry->FCurrentText == written;
+            })) << entry->FCurrentText;
+    }
 }
 
 TEST_F(ScreenDisplay, TheKeptFrameRepaintedWhereValuesChangedShowsTheWholeRepaint) {
@@ -529,6 +610,8 @@ TEST_F(ScreenDisplay, TimedActionsRunByRounds) {
                                  "0\t1e200\t{Huge}\t1\t"
                                  "0\t9.9e199\t{Large}\t1\t"
                                  "0\t-1\t{Negative}\t1\t"
+                                 "0\t1\t{HugeValue}\t1e200\t"
+                                 "0\t1\t{LargeValue}\t9.9e199\t"
                                  "1\t1\t{$Label}\t\"round\"\n";
          });
     Ctrl->OnTimer(101); // round 0, unless the window's own timer ran it already
@@ -552,9 +635,45 @@ TEST_F(ScreenDisplay, TimedActionsRunByRounds) {
     EXPECT_EQ(User("Huge").FCurrentNumber, 0);
     EXPECT_EQ(User("Large").FCurrentNumber, 1);
     EXPECT_EQ(User("Negative").FCurrentNumber, 1);
+    // So is a value: 1e200 is never assigned.
+    EXPECT_EQ(User("HugeValue").FCurrentNumber, 0);
+    EXPECT_EQ(User("LargeValue").FCurrentNumber, 9.9e199);
     PutIndexed("UserTagNum", {Call("UserTagToID", {TVariant(std::string("Go"))}), TVariant(1.0)});
     step(3);
     EXPECT_EQ(User("Count").FCurrentNumber, 3);
+}
+
+// A write with pulse seconds falls back to 0 once more than that time has passed; without pulse
+// seconds the value stays.
+TEST_F(ScreenDisplay, APulsedWriteFallsBackToZeroAfterItsSeconds) {
+    UseClock();
+    for (int seconds : {2, 0}) {
+        SCOPED_TRACE(seconds);
+        std::vector<std::vector<TVariant>> changes;
+        Ctrl->Advise([&](const std::string &name, TDispId, std::span<TVariant> args) {
+            if (name == "UserTagChange")
+                changes.emplace_back(args.begin(), args.end());
+        });
+        Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {P} 5\n",
+             [&](TScreenDocument &d) { d.Root->Member(0)->FTouchAction.FData->FReserved = seconds; });
+        const TRect &r = Object(0)->FBounds;
+        Ctrl->OnLeftPress((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        Ctrl->OnLeftRelease((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        ASSERT_EQ(User("P").FSecondNumber, 5);
+        changes.clear();
+        Now += 2000;
+        Ctrl->OnTimer(101);
+        EXPECT_EQ(User("P").FSecondNumber, 5) << "exactly the pulse time is not yet past it";
+        Now += 1;
+        Ctrl->OnTimer(101);
+        EXPECT_EQ(User("P").FSecondNumber, seconds ? 0 : 5);
+        ASSERT_EQ(changes.size(), seconds ? 1u : 0u);
+        if (seconds) {
+            EXPECT_EQ(changes[0][0].AsInt32(), 1);
+            EXPECT_EQ(changes[0][1].AsInt32(), -User("P").FIndex);
+            EXPECT_EQ(changes[0][3].AsDouble(), 0.0);
+        }
+    }
 }
 
 TEST_F(ScreenDisplay, LoadFromTheCurrentFolderRunsTheTimedActionsWhenNoValuesArePending) {
@@ -797,31 +916,56 @@ TEST_F(ScreenDisplay, RightClickRunsItsCommandThenOpensItsScreen) {
     }
 }
 
+// A wave output that counts what it is given to play.
+class TCountingWaveOut : public TWaveOut {
+public:
+    bool Open(const TWaveFormatEx &) override { return true; }
+    void Write(const std::string *, uint32_t, TDone) override { ++Writes; }
+    void Reset() override {}
+    void Close() override {}
+    void SetVolume(uint32_t) override {}
+    int Writes = 0;
+};
+
 // With "DOWN" = 1 in the station's Korvane.ini a click action runs at the press, and the release
-// adds nothing. The setting is read once per process: the test runs in a process of its own.
+// adds nothing; "BEEP" = 1 sounds the click tone, any other value none. The settings are read once
+// per process: each row runs in a process of its own.
 TEST_F(ScreenDisplay, PressExecutionRunsTheClickAtThePress) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            Folder.Write("Korvane.ini", "[RUN]\r\nDOWN=1\r\n");
-            TRegistry reg(THive::HKLM);
-            reg.OpenKey("\\Software\\Ryx\\Korvane\\Net", true);
-            reg.WriteString("path", Folder.Path());
-            Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Run} {Run}+1\n");
-            const TRect &r = Object(0)->FBounds;
-            const int x = (r.Left + r.Right) / 2;
-            const int y = (r.Top + r.Bottom) / 2;
-            Ctrl->OnLeftPress(x, y);
-            const double pressed = User("Run").FSecondNumber;
-            Ctrl->OnLeftRelease(x, y);
-            const double released = User("Run").FSecondNumber;
-            // The process ends here: its tag server must not outlive it.
-            Ctrl = TAutoPtr<CKorvaneCtrl>();
-            Gate.Stop();
-            Tagger.reset();
-            std::exit(pressed == 1 && released == 1 ? 0 : 10 + static_cast<int>(pressed * 3 + released));
-        },
-        ::testing::ExitedWithCode(0), "");
+    struct {
+        const char *Settings;
+        double Pressed, Released;
+        int Tones;
+    } rows[] = {{"DOWN=1\r\nBEEP=2\r\n", 1, 1, 0}, {"BEEP=1\r\n", 0, 1, 1}, {"DOWN=0\r\nBEEP=0\r\n", 0, 1, 0}};
+    for (const auto &row : rows) {
+        EXPECT_EXIT(
+            {
+                Folder.Write("Korvane.ini", std::string("[RUN]\r\n") + row.Settings);
+                TRegistry reg(THive::HKLM);
+                reg.OpenKey("\\Software\\Ryx\\Korvane\\Net", true);
+                reg.WriteString("path", Folder.Path());
+                auto tones = std::make_shared<TCountingWaveOut>();
+                SetClickToneOutput(tones);
+                Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Run} {Run}+1\n");
+                const TRect &r = Object(0)->FBounds;
+                const int x = (r.Left + r.Right) / 2;
+                const int y = (r.Top + r.Bottom) / 2;
+                Ctrl->OnLeftPress(x, y);
+                const double pressed = User("Run").FSecondNumber;
+                Ctrl->OnLeftRelease(x, y);
+                const double released = User("Run").FSecondNumber;
+                const int played = tones->Writes;
+                // The process ends here: its tag server must not outlive it.
+                Ctrl = TAutoPtr<CKorvaneCtrl>();
+                Gate.Stop();
+                Tagger.reset();
+                std::exit(pressed == row.Pressed && released == row.Released && played == row.Tones
+                              ? 0
+                              : 10 + static_cast<int>(pressed * 3 + released) + 20 * played);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << row.Settings;
+    }
 }
 
 // A BA point of a live screen: the first press selects it, the next operates it (its menu); no
@@ -933,6 +1077,50 @@ TEST_F(ScreenDisplay, TheDocumentsBlinkAndLineStreamPeriods) {
 }
 
 // A write on double click runs neither on the click nor on a double click away from the press.
+// A disabled object (display state 3) runs no action; every other shown state does.
+TEST_F(ScreenDisplay, AClickOnADisabledObjectWritesNothing) {
+    Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Run} {Run}+1\n");
+    const TRect &r = Object(0)->FBounds;
+    const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+    struct {
+        uint8_t State;
+        double Run;
+    } rows[] = {{3, 0}, {2, 1}, {4, 2}};
+    for (const auto &row : rows) {
+        Object(0)->FDisplayMode = row.State;
+        Ctrl->OnLeftPress(x, y);
+        Ctrl->OnLeftRelease(x, y);
+        EXPECT_EQ(User("Run").FSecondNumber, row.Run) << int(row.State);
+    }
+}
+
+// A click whose command changes the screen (here the page, answering MouseClick) stops before
+// opening its own target screen; when the command leaves the screen, the target opens.
+TEST_F(ScreenDisplay, AClickWhoseCommandChangedTheScreenOpensNoTarget) {
+    const std::string elsewhere = Gate.Root() + "/elsewhere.kda", target = Gate.Root() + "/target.kda";
+    for (const std::string &path : {elsewhere, target}) {
+        TScreenDocument document = BuildScreenDocument("screen 320 240\n");
+        WriteScreenDocument(path, document);
+    }
+    for (bool pageLoads : {true, false}) {
+        SCOPED_TRACE(pageLoads);
+        Ctrl->Advise([&](const std::string &name, TDispId, std::span<TVariant>) {
+            if (name == "MouseClick" && pageLoads)
+                Ctrl->Put("SRC", TVariant(elsewhere));
+        });
+        Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Run} 1\n", [&](TScreenDocument &d) {
+            ActionData &a = *d.Root->Member(0)->FTouchAction.FData;
+            a.FText1 = target;
+            a.FText2 = "NoSuchCommand";
+            a.FOptions[1] = 1;
+        });
+        const TRect &r = Object(0)->FBounds;
+        Ctrl->OnLeftPress((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        Ctrl->OnLeftRelease((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        EXPECT_EQ(Ctrl->Filename(), pageLoads ? elsewhere : target);
+    }
+}
+
 TEST_F(ScreenDisplay, DoubleClickWritesOnlyAtThePressPoint) {
     Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Run} 7\n",
          [](TScreenDocument &d) { d.Root->Member(0)->FTouchAction.FData->FKind = 3; });
@@ -1070,6 +1258,22 @@ TEST_F(ScreenDisplay, SetDispPosSizeShowsAPartOfTheDocument) {
     Show("screen 800 600\n", [](TScreenDocument &d) { d.DisplayMode = 3; });
     EXPECT_EQ(Ctrl->Get("DispScaleWidth").AsInt32(), 50);
     EXPECT_EQ(Ctrl->Get("DispScaleHeight").AsInt32(), 50);
+}
+
+// The page's display size scales a shown screen only when both sides are above 0.
+TEST_F(ScreenDisplay, ThePagesDisplaySizeNeedsBothSidesAboveZero) {
+    Show("screen 640 480\n");
+    struct {
+        int16_t Width, Height;
+        int ExpectedWidth, ExpectedHeight;
+    } rows[] = {{0, 150, 100, 100}, {150, 0, 100, 100}, {-1, 150, 100, 100}, {150, -1, 100, 100},
+                {1, 1, 1, 1},       {150, 120, 150, 120}};
+    for (const auto &row : rows) {
+        Call("SetDispScale", {TVariant(int16_t{100}), TVariant(int16_t{100})});
+        Ctrl->LoadProperties({{"DispWidth", TVariant(row.Width)}, {"DispHeight", TVariant(row.Height)}});
+        EXPECT_EQ(Ctrl->Get("DispScaleWidth").AsInt32(), row.ExpectedWidth) << row.Width << " " << row.Height;
+        EXPECT_EQ(Ctrl->Get("DispScaleHeight").AsInt32(), row.ExpectedHeight) << row.Width << " " << row.Height;
+    }
 }
 
 // A live window stays on its place of the screen, and the scroll bars show where the screen

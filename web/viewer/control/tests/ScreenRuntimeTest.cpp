@@ -385,6 +385,20 @@ TEST_F(ScreenRuntime, ClicksWriteTagsThatAnotherProcessReads) {
     EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "0"; }));
 }
 
+// A pulsed write still pending when the control goes away falls back to 0 at once.
+TEST_F(ScreenRuntime, AClosingControlEndsItsPulsedWrites) {
+    TScreenDocument document = BuildScreenDocument(Screen);
+    ActionData &flag = *document.Root->Member(3)->FTouchAction.FData;
+    flag.FExtra1 = "1";
+    flag.FReserved = 600; // ten minutes: only the closing can end it
+    WriteScreenDocument(ScreenPath, document);
+    OpenLive(ScreenPath);
+    Click(3);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "1"; })) << ReadTag("Flag");
+    Ctrl = TAutoPtr<CKorvaneCtrl>();
+    EXPECT_EQ(ReadTag("Flag"), "0");
+}
+
 // With the machine's Rq_NO_TAG_WRITE switch set a write is taken as done and nothing reaches the
 // server. The switch is read once per process: the test runs in a process of its own.
 TEST_F(ScreenRuntime, TheNoWriteSwitchSendsNothing) {
@@ -912,6 +926,12 @@ TEST_F(ScreenRuntime, FunctionKeysScrollBarsAndStretching) {
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(Ctrl->Widget(), &notch);
     EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{0, 20})) << "one line a notch, whatever its size";
+    for (const auto &[delta, y] : {std::pair{1, 0}, {-1, 20}, {120, 0}}) {
+        QWheelEvent small(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Ctrl->Widget(), &small);
+        EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{0, y})) << delta;
+    }
     Ctrl->ScrollTo(10000, 10000);
     const int bar = bars[0]->orientation() == Qt::Vertical ? bars[0]->sizeHint().width() : bars[1]->sizeHint().width();
     EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{640 - 320 + bar, 480 - 240 + bar}));
