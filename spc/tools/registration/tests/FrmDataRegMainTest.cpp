@@ -269,6 +269,34 @@ TEST_F(IntakeWindows, DamagedWorkbookIsRefusedWithItsName) {
     EXPECT_EQ(Shell(db, "select ID from M"), "1\n");
 }
 
+// The batch key read from the chart's settings document: "True" or a number not 0 under a
+// child of the root; a document without it keeps the flag; one that does not read gives none.
+TEST(IntakeBatchKey, FromTheChartDocument) {
+    TTempFolder folder;
+    const struct {
+        const char *Document;
+        bool Current;
+        std::optional<bool> Key;
+    } cases[] = {
+        {"<C><Props><LotType>True</LotType></Props></C>", false, true},
+        {"<C><Props><LotType>1</LotType></Props></C>", false, true},
+        {"<C><Props><LotType>-0.5</LotType></Props></C>", false, true},
+        {"<C><Props><LotType>0</LotType></Props></C>", true, false},
+        {"<C><Props><LotType>False</LotType></Props></C>", true, false},
+        {"<C><Props><LotType>true</LotType></Props></C>", true, false},
+        {"<C><Props><Other>1</Other></Props></C>", true, true},
+        {"<C><Props><Other>1</Other></Props></C>", false, false},
+        {"<C><LotType>True</LotType></C>", false, false},
+        {"<C><Props><LotType>True", false, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Document) + (c.Current ? " current" : ""));
+        folder.Write("chart.xml", std::string("<?xml version=\"1.0\"?>\r\n") + c.Document);
+        EXPECT_EQ(ChartBatchKey(folder.File("chart.xml"), c.Current), c.Key);
+    }
+    EXPECT_EQ(ChartBatchKey(folder.File("missing.xml"), true), std::nullopt);
+}
+
 TEST(IntakeProgram, CommandLine) {
     TTempFolder folder;
     const std::string program = KV_BIN_DIR "/KspcRecordIntake";
