@@ -11,6 +11,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TextFit.h"
 #include "shared/services/widgets/MOStringGrid.h"
+#include "sheet/file/exchange/WorkbookFile.h"
 #include "spc/controlchart/activex/KSPCCChartX.h"
 #include "spc/tools/registration/FrmDBDesign.h"
 #include "spc/tools/registration/FrmDBEditDlg.h"
@@ -208,6 +209,60 @@ TEST_F(IntakeWindows, TablesAreMadeAgainEmptiedAndDroppedOnlyWhenAsked) {
     form.Setting1Execute();
 }
 
+// The settings page of the design dialog: the two resets, the rule box of PTIME and LOT that
+// will not stay on, a title cut to 255 characters, a kind change that refills edited types;
+// Cancel gives nothing back and OK everything.
+TEST_F(IntakeWindows, DesignDialogResetsAndTakesTheSettings) {
+    TIntakeSettings s = DefaultIntakeSettings();
+    s.Masters[0] = {"部品", false};
+    s.Columns[3] = {"測定2", false, false};
+    s.DSN = "KorSPC_Intake";
+    s.DataPeriod = 7;
+    const TIntakeSettings before = s;
+    {
+        TFrmDBDesign d;
+        TDialogDriver::OnNextModal([&d](QDialog &) {
+            d.mgDispList->SetCells(1, 2, "x");
+            TDialogDriver::Click(d, "btnCancel");
+        });
+        EXPECT_FALSE(d.EditSettings(s));
+        EXPECT_EQ(s.Masters[1].Title, before.Masters[1].Title);
+    }
+    TFrmDBDesign d;
+    TDialogDriver::OnNextModal([&d](QDialog &) {
+        EXPECT_EQ(d.mgDispList->Cells(1, 1), "部品");
+        EXPECT_EQ(d.mgDispList->Cells(2, 1), "0");
+        TDialogDriver::Click(d, "Button4");
+        EXPECT_EQ(d.mgDispList->Cells(1, 1), IntakeMasterTitle(0));
+        EXPECT_EQ(d.mgDispList->Cells(2, 1), "1");
+        TDialogDriver::Click(d, "Button5");
+        EXPECT_EQ(d.mgDataNameList->Cells(1, 4), "DATA2");
+        EXPECT_EQ(d.mgDataNameList->Cells(3, 4), "1");
+        EXPECT_EQ(d.mgDataNameList->Cells(3, 1), "0");
+        for (int row : {1, 2, 3}) {
+            d.mgDataNameList->SetCells(3, row, "0");
+            d.mgDataNameList->ToggleCheck(3, row);
+            EXPECT_EQ(d.mgDataNameList->Cells(3, row), row == 3 ? "1" : "0") << row;
+        }
+        d.mgDispList->SetCells(1, 5, std::string(256, 'a'));
+        d.mgCreateTable->SetCells(1, 2, "TEXT");
+        d.RadioGroup1->SetItemIndex(1);
+        d.RadioGroup1Click();
+        EXPECT_EQ(d.mgCreateTable->Cells(1, 2), "DATETIME");
+        TDialogDriver::Click(d, "btnOK");
+    });
+    ASSERT_TRUE(d.EditSettings(s));
+    EXPECT_EQ(s.Masters[0].Title, IntakeMasterTitle(0));
+    EXPECT_TRUE(s.Masters[0].Offered);
+    EXPECT_EQ(s.Masters[4].Title, std::string(255, 'a'));
+    EXPECT_EQ(s.Columns[3].Title, "DATA2");
+    EXPECT_TRUE(s.Columns[3].Input);
+    EXPECT_FALSE(s.Columns[0].Rule);
+    EXPECT_EQ(s.DBType, 1);
+    EXPECT_EQ(s.DataPeriod, 7);
+    EXPECT_EQ(s.DSN, "KorSPC_Intake");
+}
+
 TEST_F(IntakeWindows, RowDialogUpdatesInsertsAndDeletes) {
     Shell(db, "create table M (ID varchar(14), DATA varchar(14)); insert into M values ('1', 'one');");
     {
@@ -265,6 +320,28 @@ TEST_F(IntakeWindows, DamagedWorkbookIsRefusedWithItsName) {
         EXPECT_FALSE(import ? design.ImportFromSheet(damaged) : design.ExportToSheet(damaged));
         ASSERT_EQ(Messages().size(), 1u);
         EXPECT_NE(Messages()[0].find(damaged), std::string::npos) << Messages()[0];
+    }
+    EXPECT_EQ(Shell(db, "select ID from M"), "1\n");
+
+    // More than 256 columns are refused before the table is asked; 256 reach its column check.
+    design.CbxDSN->SetText("KorSPC_Intake");
+    for (const int count : {256, 257}) {
+        SCOPED_TRACE(count);
+        TWorkbookFile book;
+        const int sheet = book.AddSheet("M");
+        TCellRow titles, values;
+        for (int c = 1; c <= count; ++c) {
+            titles.push_back(TCell(c == 1 ? std::string("ID") : "C" + std::to_string(c)));
+            values.push_back(TCell(std::string("2")));
+        }
+        book.SetBlock(sheet, 1, 1, {titles, values});
+        const std::string wide = folder.File("wide" + std::to_string(count) + ".xlsx");
+        book.SaveToFile(wide);
+        ClearRecordedMessages();
+        EXPECT_FALSE(design.ImportFromSheet(wide));
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0], count == 257 ? wide + ": more than 256 columns in worksheet \"M\""
+                                              : wide + ": the table M has 1 columns, the rows 256");
     }
     EXPECT_EQ(Shell(db, "select ID from M"), "1\n");
 }
