@@ -296,6 +296,32 @@ TEST_F(IntakeWindows, RowDialogUpdatesInsertsAndDeletes) {
     EXPECT_EQ(Shell(db, "select count(*) from M"), "0\n");
 }
 
+// A table whose first column is a date: the row inserted by the dialog is found again by its old
+// date for the update and the delete; a value that is no number is said and nothing changes.
+TEST_F(IntakeWindows, RowDialogFindsARowByItsDate) {
+    Shell(db, "create table D (PTIME timestamp, V real);");
+    {
+        TFrmDBEditDlg dialog;
+        ASSERT_TRUE(dialog.Prepare("KorSPC_Intake", "", false, {"2026/01/02 03:04:05", "1"}, "D", ""));
+        EXPECT_TRUE(dialog.findChild<QWidget *>("Button1")->isHidden());
+        ASSERT_TRUE(dialog.Apply(TFrmDBEditDlg::akInsert));
+    }
+    TFrmDBEditDlg dialog;
+    ASSERT_TRUE(dialog.Prepare("KorSPC_Intake", "", true, {"2026/01/02 03:04:05", "1"}, "D", ""));
+    dialog.MOStringGrid1->SetCells(1, 1, "2026/01/02 00:00:00");
+    dialog.MOStringGrid1->SetCells(1, 2, "x");
+    ClearRecordedMessages();
+    EXPECT_FALSE(dialog.Apply(TFrmDBEditDlg::akUpdate));
+    ASSERT_EQ(Messages().size(), 1u);
+    dialog.MOStringGrid1->SetCells(1, 2, "2.5");
+    ASSERT_TRUE(dialog.Apply(TFrmDBEditDlg::akUpdate));
+    EXPECT_EQ(Shell(db, "select PTIME, V from D"), "2026-01-02 00:00:00.000|2.5\n");
+    TFrmDBEditDlg again;
+    ASSERT_TRUE(again.Prepare("KorSPC_Intake", "", true, {"2026/01/02 00:00:00", "2.5"}, "D", ""));
+    ASSERT_TRUE(again.Apply(TFrmDBEditDlg::akDelete));
+    EXPECT_EQ(Shell(db, "select count(*) from D"), "0\n");
+}
+
 // Settings whose chart document is not there still open; the message names the chart's file.
 TEST_F(IntakeWindows, AMissingChartDocumentIsSaidAndTheSettingsOpen) {
     std::filesystem::remove(folder.File("IntakeChart.xml"));
