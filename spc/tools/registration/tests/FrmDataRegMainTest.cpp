@@ -312,7 +312,7 @@ TEST_F(IntakeWindows, RowDialogFindsARowByItsDate) {
     dialog.MOStringGrid1->SetCells(1, 2, "x");
     ClearRecordedMessages();
     EXPECT_FALSE(dialog.Apply(TFrmDBEditDlg::akUpdate));
-    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"V does not read as a number: \"x\""});
     dialog.MOStringGrid1->SetCells(1, 2, "2.5");
     ASSERT_TRUE(dialog.Apply(TFrmDBEditDlg::akUpdate));
     EXPECT_EQ(Shell(db, "select PTIME, V from D"), "2026-01-02 00:00:00.000|2.5\n");
