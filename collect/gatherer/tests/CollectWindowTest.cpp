@@ -19,6 +19,9 @@
 #include "testing/TempFolder.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QTimeEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -383,6 +386,19 @@ TEST_F(CollectWindowTest, StartAndStopFollowTheirStates) {
     TfrmCollectMain window;
     window.WindowFromSettings(s);
     window.show();
+    // Only "取込済以降" takes the date and time of the pickers.
+    auto *mode = window.findChild<QComboBox *>("cmbStartMode");
+    auto *date = window.findChild<QDateEdit *>();
+    auto *time = window.findChild<QTimeEdit *>();
+    ASSERT_TRUE(mode && date && time);
+    const int given = mode->currentIndex();
+    for (const int m : {1, 2, 0, given}) {
+        mode->setCurrentIndex(m);
+        emit mode->activated(m);
+        EXPECT_EQ(date->isEnabled(), m == 0) << m;
+        EXPECT_EQ(time->isEnabled(), m == 0) << m;
+    }
+    EXPECT_EQ(window.StatusPanel()->ColorOn, QColor(255, 0, 0));
     ClearRecordedMessages();
     TDialogDriver::Clear();
     TDialogDriver::OnNextModal([](QDialog &dialog) { dialog.reject(); });
@@ -396,6 +412,7 @@ TEST_F(CollectWindowTest, StartAndStopFollowTheirStates) {
     TDialogDriver::ChooseFile(Temp.File("new"));
     window.RunStartExecute();
     ASSERT_TRUE(window.Running());
+    EXPECT_EQ(window.StatusPanel()->ColorOn, QColor(0, 255, 0));
     EXPECT_EQ(window.Path(), Temp.File("new.xml"));
     QTimer *tick = nullptr;
     for (QTimer *t : window.findChildren<QTimer *>())
@@ -420,6 +437,7 @@ TEST_F(CollectWindowTest, StartAndStopFollowTheirStates) {
     EXPECT_EQ(log.find("Stop!!"), log.rfind("Stop!!")) << log;
     EXPECT_FALSE(tick->isActive());
     EXPECT_EQ(window.StatusPanel()->Caption(), "STOPPING");
+    EXPECT_EQ(window.StatusPanel()->ColorOn, QColor(255, 0, 0));
     EXPECT_TRUE(TDialogDriver::Failures().empty()) << ::testing::PrintToString(TDialogDriver::Failures());
 }
 
