@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTextBlock>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -438,6 +439,59 @@ TEST_F(CollectWindowTest, StartAndStopFollowTheirStates) {
     EXPECT_FALSE(tick->isActive());
     EXPECT_EQ(window.StatusPanel()->Caption(), "STOPPING");
     EXPECT_EQ(window.StatusPanel()->ColorOn, QColor(255, 0, 0));
+    EXPECT_TRUE(TDialogDriver::Failures().empty()) << ::testing::PrintToString(TDialogDriver::Failures());
+}
+
+// Save as onto an existing file asks first: Cancel chooses again, OK overwrites. The tray menu
+// offers 表示 only while hidden and 隠す only while shown; 終了 → 実行 stops the run and closes.
+TEST_F(CollectWindowTest, SaveAsAsksBeforeOverwritingAndTheTrayMenu) {
+    TfrmCollectMain window;
+    ASSERT_TRUE(window.OpenSettingFile(Temp.File("plant1.xml")));
+    window.show();
+    Temp.Write("taken.xml", "x");
+    ClearRecordedMessages();
+    TDialogDriver::Clear();
+    TDialogDriver::ChooseFile(Temp.File("taken.xml"));
+    PushMessageBoxAnswer(IDCANCEL);
+    TDialogDriver::ChooseFile(Temp.File("other"));
+    window.findChild<QAction *>("FileSaveAs")->trigger();
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Text,
+              Temp.File("taken.xml") + "\n同名の設定ファイルが既に存在します。上書き保存しますか？");
+    EXPECT_EQ(Temp.Read("taken.xml"), "x");
+    EXPECT_EQ(window.Path(), Temp.File("other.xml"));
+    TDialogDriver::ChooseFile(Temp.File("taken.xml"));
+    PushMessageBoxAnswer(IDOK);
+    window.findChild<QAction *>("FileSaveAs")->trigger();
+    EXPECT_EQ(window.Path(), Temp.File("taken.xml"));
+    EXPECT_NE(Temp.Read("taken.xml"), "x");
+
+    QSystemTrayIcon *tray = window.findChild<QSystemTrayIcon *>();
+    ASSERT_TRUE(tray && tray->contextMenu());
+    QMenu *menu = tray->contextMenu();
+    const auto action = [&](const char *text) {
+        for (QAction *a : menu->actions())
+            if (a->text() == QString::fromUtf8(text))
+                return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    for (const bool shown : {true, false}) {
+        window.setVisible(shown);
+        emit menu->aboutToShow();
+        EXPECT_EQ(action("表示(&V)")->isEnabled(), !shown);
+        EXPECT_EQ(action("隠す(&H)")->isEnabled(), shown);
+    }
+    window.show();
+    TDialogDriver::ChooseFile(Temp.File("taken.xml"));
+    window.RunStartExecute();
+    ASSERT_TRUE(window.Running());
+    QMenu *exit = action("終了(&X)")->menu();
+    ASSERT_TRUE(exit);
+    exit->actions().at(1)->trigger(); // キャンセル
+    EXPECT_TRUE(window.Running());
+    exit->actions().at(0)->trigger(); // 実行
+    EXPECT_FALSE(window.Running());
+    EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(TDialogDriver::Failures().empty()) << ::testing::PrintToString(TDialogDriver::Failures());
 }
 
