@@ -80,6 +80,48 @@ TEST(KDegiPanel, CaptionFillsRowByRowWithLitAndUnlitDots) {
             ASSERT_NE(QColor(empty.pixel(x, y)), QColor(Qt::blue)) << x << "," << y;
 }
 
+// The lines between dots take the background colour: the vertical ones always, the horizontal
+// ones with EnableH; a character without a glyph shows as a blank; the bevels' light and shadow
+// sides.
+TEST(KDegiPanel, LinesBetweenDotsGlyphlessCharactersAndBevels) {
+    App();
+    TKDegiPanel panel;
+    panel.Col = 3;
+    panel.Row = 1;
+    panel.BevelOuter = TKDegiPanel::bvNone;
+    panel.resize(panel.sizeHint());
+    const int x0 = panel.Margin, y0 = panel.Margin, s = panel.Scale;
+    auto at = [&](int x, int y) { return QColor(panel.grab().toImage().pixel(x, y)); };
+    EXPECT_EQ(at(x0, y0), panel.ColorOff);
+    EXPECT_EQ(at(x0 + s - 1, y0), panel.Color) << "vertical line after dot column 1";
+    EXPECT_EQ(at(x0 + 5 * s - 1, y0 + 7 * s - 1), panel.Color) << "the fifth line, its last pixel";
+    EXPECT_EQ(at(x0, y0 + s), panel.ColorOff) << "no horizontal line by default";
+    panel.EnableH = true;
+    EXPECT_EQ(at(x0, y0 + s), panel.Color);
+    EXPECT_EQ(at(x0, y0 + 6 * s), panel.Color);
+    EXPECT_EQ(at(x0, y0 + 6 * s + 1), panel.ColorOff);
+    panel.EnableH = false;
+
+    // "|" lights its middle dot column everywhere; "é" and a control character light nothing.
+    panel.SetCaption(QString::fromUtf8("|é\t"));
+    EXPECT_EQ(at(x0 + 2 * s, y0 + 3 * s), panel.ColorOn);
+    for (int c = 1; c <= 2; ++c)
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 5; ++x)
+                ASSERT_NE(at(x0 + c * 6 * s + x * s, y0 + y * s), panel.ColorOn) << c << " " << x << "," << y;
+
+    const QColor light = panel.palette().color(QPalette::Light), shadow = panel.palette().color(QPalette::Dark);
+    ASSERT_NE(light.name(), shadow.name());
+    for (const auto kind : {TKDegiPanel::bvRaised, TKDegiPanel::bvLowered}) {
+        panel.BevelOuter = kind;
+        panel.resize(panel.sizeHint());
+        const QSize size = panel.size();
+        EXPECT_EQ(at(0, 0).name(), (kind == TKDegiPanel::bvRaised ? light : shadow).name());
+        EXPECT_EQ(at(size.width() - 1, size.height() - 1).name(), (kind == TKDegiPanel::bvRaised ? shadow : light).name());
+        EXPECT_EQ(at(x0 + 1, y0 + 1), panel.ColorOff) << "the dots move in by the bevel";
+    }
+}
+
 class CollectWindowTest : public ::testing::Test {
 protected:
     TTempFolder Temp;
