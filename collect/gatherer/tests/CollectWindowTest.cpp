@@ -21,12 +21,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QTimeEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTextBlock>
+#include <QTimeEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -117,7 +117,8 @@ TEST(KDegiPanel, LinesBetweenDotsGlyphlessCharactersAndBevels) {
         panel.resize(panel.sizeHint());
         const QSize size = panel.size();
         EXPECT_EQ(at(0, 0).name(), (kind == TKDegiPanel::bvRaised ? light : shadow).name());
-        EXPECT_EQ(at(size.width() - 1, size.height() - 1).name(), (kind == TKDegiPanel::bvRaised ? shadow : light).name());
+        EXPECT_EQ(at(size.width() - 1, size.height() - 1).name(),
+                  (kind == TKDegiPanel::bvRaised ? shadow : light).name());
         EXPECT_EQ(at(x0 + 1, y0 + 1), panel.ColorOff) << "the dots move in by the bevel";
     }
 }

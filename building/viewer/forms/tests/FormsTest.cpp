@@ -545,7 +545,8 @@ TEST(ControlInfo, AnUnknownUsageAndAPointInNoGroup) {
     ASSERT_FALSE(f.Master->GroupsById.empty());
     f.Master->GroupsById.front()->Members.push_back(point->PointId);
     f.Master->GroupsById.push_back(&second);
-    const std::vector<std::string> two = ControlInfoReport(*f.Master, {point, nullptr, nullptr}, Infos({{5, 3, "D", ""}}));
+    const std::vector<std::string> two =
+        ControlInfoReport(*f.Master, {point, nullptr, nullptr}, Infos({{5, 3, "D", ""}}));
     f.Master->GroupsById.pop_back();
     ASSERT_EQ(two.size(), lines.size() + 5);
     EXPECT_EQ(std::vector<std::string>(two.end() - 5, two.end()),

@@ -158,7 +158,8 @@ TEST_F(PnPDialogs, RuleSetWritesTheGridAndTheScript) {
 }
 
 // The script page's buttons: the standard rules only after OK (none beside the test program),
-// a chosen file read in (the file dialog itself refuses a missing one), the text saved in Shift_JIS; CANCEL keeps the rules.
+// a chosen file read in (the file dialog itself refuses a missing one), the text saved in
+// Shift_JIS; CANCEL keeps the rules.
 TEST_F(PnPDialogs, RuleSetScriptButtons) {
     TTempFolder folder;
     folder.Write("rules.txt", "proc Func {i} { return 2 }");
@@ -225,13 +226,13 @@ TEST_F(PnPDialogs, PeriodArrowsAndZeroButtons) {
     const struct {
         const char *Button, *Result;
     } cases[] = {
-        {"ESecUp", "2024/03/31 10:20:31"},   {"ESecDown", "2024/03/31 10:20:29"},
-        {"EMinUp", "2024/03/31 10:21:30"},   {"EMinDown", "2024/03/31 10:19:30"},
-        {"EHourUp", "2024/03/31 11:20:30"},  {"EHourDown", "2024/03/31 09:20:30"},
-        {"EDayUp", "2024/04/01 10:20:30"},   {"EDayDown", "2024/03/30 10:20:30"},
-        {"EMonthUp", "2024/04/30 10:20:30"}, {"EMonthDown", "2024/02/29 10:20:30"},
-        {"EYearUp", "2025/03/31 10:20:30"},  {"EYearDown", "2023/03/31 10:20:30"},
-        {"ESecZero", "2024/03/31 10:20:00"}, {"EMinZero", "2024/03/31 10:00:30"},
+        {"ESecUp", "2024/03/31 10:20:31"},    {"ESecDown", "2024/03/31 10:20:29"},
+        {"EMinUp", "2024/03/31 10:21:30"},    {"EMinDown", "2024/03/31 10:19:30"},
+        {"EHourUp", "2024/03/31 11:20:30"},   {"EHourDown", "2024/03/31 09:20:30"},
+        {"EDayUp", "2024/04/01 10:20:30"},    {"EDayDown", "2024/03/30 10:20:30"},
+        {"EMonthUp", "2024/04/30 10:20:30"},  {"EMonthDown", "2024/02/29 10:20:30"},
+        {"EYearUp", "2025/03/31 10:20:30"},   {"EYearDown", "2023/03/31 10:20:30"},
+        {"ESecZero", "2024/03/31 10:20:00"},  {"EMinZero", "2024/03/31 10:00:30"},
         {"EHourZero", "2024/03/31 00:20:30"},
     };
     for (const auto &c : cases) {

@@ -321,7 +321,9 @@ TEST_F(PnPForm, TheDialogsApplyTheirChangeOnlyOnOk) {
     Folder.Write("s.csv", "A,50,1\r\nB,50,3\r\nC,50,2\r\n");
     const TProps before = Form.Props;
 
-    const auto cancel = [](QDialog &d) { TDialogDriver::Click(d, d.findChild<QWidget *>("Cancel") ? "Cancel" : "CANCEL"); };
+    const auto cancel = [](QDialog &d) {
+        TDialogDriver::Click(d, d.findChild<QWidget *>("Cancel") ? "Cancel" : "CANCEL");
+    };
     TDialogDriver::OnNextModal(cancel);
     Form.LineParamSet();
     TDialogDriver::OnNextModal(cancel);
