@@ -19,10 +19,14 @@
 #include "testing/TempFolder.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTextBlock>
+#include <QTimeEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -74,6 +78,49 @@ TEST(KDegiPanel, CaptionFillsRowByRowWithLitAndUnlitDots) {
     for (int y = 0; y < empty.height(); ++y)
         for (int x = 0; x < empty.width(); ++x)
             ASSERT_NE(QColor(empty.pixel(x, y)), QColor(Qt::blue)) << x << "," << y;
+}
+
+// The lines between dots take the background colour: the vertical ones always, the horizontal
+// ones with EnableH; a character without a glyph shows as a blank; the bevels' light and shadow
+// sides.
+TEST(KDegiPanel, LinesBetweenDotsGlyphlessCharactersAndBevels) {
+    App();
+    TKDegiPanel panel;
+    panel.Col = 3;
+    panel.Row = 1;
+    panel.BevelOuter = TKDegiPanel::bvNone;
+    panel.resize(panel.sizeHint());
+    const int x0 = panel.Margin, y0 = panel.Margin, s = panel.Scale;
+    auto at = [&](int x, int y) { return QColor(panel.grab().toImage().pixel(x, y)); };
+    EXPECT_EQ(at(x0, y0), panel.ColorOff);
+    EXPECT_EQ(at(x0 + s - 1, y0), panel.Color) << "vertical line after dot column 1";
+    EXPECT_EQ(at(x0 + 5 * s - 1, y0 + 7 * s - 1), panel.Color) << "the fifth line, its last pixel";
+    EXPECT_EQ(at(x0, y0 + s), panel.ColorOff) << "no horizontal line by default";
+    panel.EnableH = true;
+    EXPECT_EQ(at(x0, y0 + s), panel.Color);
+    EXPECT_EQ(at(x0, y0 + 6 * s), panel.Color);
+    EXPECT_EQ(at(x0, y0 + 6 * s + 1), panel.ColorOff);
+    panel.EnableH = false;
+
+    // "|" lights its middle dot column everywhere; "é" and a control character light nothing.
+    panel.SetCaption(QString::fromUtf8("|é\t"));
+    EXPECT_EQ(at(x0 + 2 * s, y0 + 3 * s), panel.ColorOn);
+    for (int c = 1; c <= 2; ++c)
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 5; ++x)
+                ASSERT_NE(at(x0 + c * 6 * s + x * s, y0 + y * s), panel.ColorOn) << c << " " << x << "," << y;
+
+    const QColor light = panel.palette().color(QPalette::Light), shadow = panel.palette().color(QPalette::Dark);
+    ASSERT_NE(light.name(), shadow.name());
+    for (const auto kind : {TKDegiPanel::bvRaised, TKDegiPanel::bvLowered}) {
+        panel.BevelOuter = kind;
+        panel.resize(panel.sizeHint());
+        const QSize size = panel.size();
+        EXPECT_EQ(at(0, 0).name(), (kind == TKDegiPanel::bvRaised ? light : shadow).name());
+        EXPECT_EQ(at(size.width() - 1, size.height() - 1).name(),
+                  (kind == TKDegiPanel::bvRaised ? shadow : light).name());
+        EXPECT_EQ(at(x0 + 1, y0 + 1), panel.ColorOff) << "the dots move in by the bevel";
+    }
 }
 
 class CollectWindowTest : public ::testing::Test {
@@ -383,6 +430,19 @@ TEST_F(CollectWindowTest, StartAndStopFollowTheirStates) {
     TfrmCollectMain window;
     window.WindowFromSettings(s);
     window.show();
+    // Only "取込済以降" takes the date and time of the pickers.
+    auto *mode = window.findChild<QComboBox *>("cmbStartMode");
+    auto *date = window.findChild<QDateEdit *>();
+    auto *time = window.findChild<QTimeEdit *>();
+    ASSERT_TRUE(mode && date && time);
+    const int given = mode->currentIndex();
+    for (const int m : {1, 2, 0, given}) {
+        mode->setCurrentIndex(m);
+        emit mode->activated(m);
+        EXPECT_EQ(date->isEnabled(), m == 0) << m;
+        EXPECT_EQ(time->isEnabled(), m == 0) << m;
+    }
+    EXPECT_EQ(window.StatusPanel()->ColorOn, QColor(255, 0, 0));
     ClearRecordedMessages();
     TDialogDriver::Clear();
     TDialogDriver::OnNextModal([](QDialog &dialog) { dialog.reject(); });
@@ -396,6 +456,7 @@ TEST_F(CollectWindowTest, StartAndStopFollowTheirStates) {
     TDialogDriver::ChooseFile(Temp.File("new"));
     window.RunStartExecute();
     ASSERT_TRUE(window.Running());
+    EXPECT_EQ(window.StatusPanel()->ColorOn, QColor(0, 255, 0));
     EXPECT_EQ(window.Path(), Temp.File("new.xml"));
     QTimer *tick = nullptr;
     for (QTimer *t : window.findChildren<QTimer *>())
@@ -420,6 +481,60 @@ TEST_F(CollectWindowTest, StartAndStopFollowTheirStates) {
     EXPECT_EQ(log.find("Stop!!"), log.rfind("Stop!!")) << log;
     EXPECT_FALSE(tick->isActive());
     EXPECT_EQ(window.StatusPanel()->Caption(), "STOPPING");
+    EXPECT_EQ(window.StatusPanel()->ColorOn, QColor(255, 0, 0));
+    EXPECT_TRUE(TDialogDriver::Failures().empty()) << ::testing::PrintToString(TDialogDriver::Failures());
+}
+
+// Save as onto an existing file asks first: Cancel chooses again, OK overwrites. The tray menu
+// offers 表示 only while hidden and 隠す only while shown; 終了 → 実行 stops the run and closes.
+TEST_F(CollectWindowTest, SaveAsAsksBeforeOverwritingAndTheTrayMenu) {
+    TfrmCollectMain window;
+    ASSERT_TRUE(window.OpenSettingFile(Temp.File("plant1.xml")));
+    window.show();
+    Temp.Write("taken.xml", "x");
+    ClearRecordedMessages();
+    TDialogDriver::Clear();
+    TDialogDriver::ChooseFile(Temp.File("taken.xml"));
+    PushMessageBoxAnswer(IDCANCEL);
+    TDialogDriver::ChooseFile(Temp.File("other"));
+    window.findChild<QAction *>("FileSaveAs")->trigger();
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Text,
+              Temp.File("taken.xml") + "\n同名の設定ファイルが既に存在します。上書き保存しますか？");
+    EXPECT_EQ(Temp.Read("taken.xml"), "x");
+    EXPECT_EQ(window.Path(), Temp.File("other.xml"));
+    TDialogDriver::ChooseFile(Temp.File("taken.xml"));
+    PushMessageBoxAnswer(IDOK);
+    window.findChild<QAction *>("FileSaveAs")->trigger();
+    EXPECT_EQ(window.Path(), Temp.File("taken.xml"));
+    EXPECT_NE(Temp.Read("taken.xml"), "x");
+
+    QSystemTrayIcon *tray = window.findChild<QSystemTrayIcon *>();
+    ASSERT_TRUE(tray && tray->contextMenu());
+    QMenu *menu = tray->contextMenu();
+    const auto action = [&](const char *text) {
+        for (QAction *a : menu->actions())
+            if (a->text() == QString::fromUtf8(text))
+                return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    for (const bool shown : {true, false}) {
+        window.setVisible(shown);
+        emit menu->aboutToShow();
+        EXPECT_EQ(action("表示(&V)")->isEnabled(), !shown);
+        EXPECT_EQ(action("隠す(&H)")->isEnabled(), shown);
+    }
+    window.show();
+    TDialogDriver::ChooseFile(Temp.File("taken.xml"));
+    window.RunStartExecute();
+    ASSERT_TRUE(window.Running());
+    QMenu *exit = action("終了(&X)")->menu();
+    ASSERT_TRUE(exit);
+    exit->actions().at(1)->trigger(); // キャンセル
+    EXPECT_TRUE(window.Running());
+    exit->actions().at(0)->trigger(); // 実行
+    EXPECT_FALSE(window.Running());
+    EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(TDialogDriver::Failures().empty()) << ::testing::PrintToString(TDialogDriver::Failures());
 }
 

@@ -503,6 +503,10 @@ bool TFrmDBDesign::ImportFromSheet(const std::string &path) {
         }
         for (int c = 1; c <= 256 && !book.Cell(sheet, 1, c).AsText().empty(); ++c)
             columns.push_back(book.Cell(sheet, 1, c).AsText());
+        if (columns.size() == 256 && !book.Cell(sheet, 1, 257).AsText().empty()) {
+            Error(path + ": more than 256 columns in worksheet \"" + table + "\"");
+            return false;
+        }
         for (int r = 2; r < 1000000 && !book.Cell(sheet, r, 1).AsText().empty(); ++r) {
             std::vector<std::string> row;
             for (size_t c = 0; c < columns.size(); ++c)

@@ -73,7 +73,7 @@ QDateTime ToQDateTime(TDateTime value) {
 
 } // namespace
 
-std::optional<bool> ChartBatchKey(const std::string &chartFile) {
+std::optional<bool> ChartBatchKey(const std::string &chartFile, bool current) {
     try {
         const std::unique_ptr<TDomDocument> doc = ParseSettingsBytes(ReadFileBytes(chartFile));
         const TDomElement *root = RootOf(doc.get());
@@ -83,6 +83,7 @@ std::optional<bool> ChartBatchKey(const std::string &chartFile) {
                 double number = 0;
                 return text == "True" || (TryTextToFloat(text, number) && number != 0);
             }
+        return current;
     } catch (const std::exception &) {
     }
     return std::nullopt;
@@ -367,7 +368,7 @@ TIntakeEntry TFrmDataRegMain::Entry() const {
 }
 
 void TFrmDataRegMain::RunRuleCheck(int mode) {
-    const std::optional<bool> key = ChartBatchKey(ChartSettingsPath(Settings.XmlFile, FileName));
+    const std::optional<bool> key = ChartBatchKey(ChartSettingsPath(Settings.XmlFile, FileName), BatchKey);
     if (!key)
         return;
     BatchKey = *key;

@@ -86,5 +86,5 @@ private:
 };
 
 // The chart settings document's batch key: the Boolean text of "LotType" under the root's
-// children; nothing when the document does not read or has none.
-std::optional<bool> ChartBatchKey(const std::string &chartFile);
+// children, current when it has none; nothing when the document does not read.
+std::optional<bool> ChartBatchKey(const std::string &chartFile, bool current);

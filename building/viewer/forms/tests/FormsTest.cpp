@@ -492,3 +492,64 @@ TEST(ControlInfo, SettingsDialogShowsTheTargetAndOpensItsControlInformation) {
     EXPECT_NE(messages.back().Text.find("127.0.0.1"), std::string::npos) << messages.back().Text;
     TDialogDriver::Clear();
 }
+
+// The settings dialog's panels: a point of kind 10 shows no information texts, another kind
+// both; a control group shows its ID and no state, mode or information.
+TEST(ControlInfo, SettingsPanelsByTarget) {
+    TDialogDriver::Clear();
+    TForms f;
+    TPointInfo1 *point = f.Master->FindPoint("AHU-02");
+    ASSERT_NE(point, nullptr);
+    point->Info1 = "情報1";
+    point->Info2 = "情報2";
+    for (const int kind : {9, 10, 11}) {
+        point->Kind = static_cast<uint8_t>(kind);
+        TDialogDriver::Expect<TFormConfig>([kind](TFormConfig &d) {
+            EXPECT_EQ(d.PanelText(6), kind == 10 ? "" : "情報1") << kind;
+            EXPECT_EQ(d.PanelText(7), kind == 10 ? "" : "情報2") << kind;
+            d.Press("Button2");
+        });
+        f.Master->OpenSettings({point, nullptr, nullptr}, nullptr);
+    }
+    TCGroup1 *group = f.Master->FindGroup("C_0001");
+    ASSERT_NE(group, nullptr);
+    TDialogDriver::Expect<TFormConfig>([&](TFormConfig &d) {
+        EXPECT_EQ(d.PanelText(1), "名称: " + group->Name);
+        EXPECT_EQ(d.PanelText(2), "略称: " + group->ShortName);
+        EXPECT_EQ(d.PanelText(3), "ID: C_0001");
+        for (int n = 4; n <= 7; ++n)
+            EXPECT_EQ(d.PanelText(n), "") << n;
+        d.Press("Button2");
+    });
+    f.Master->OpenSettings({nullptr, group, nullptr}, nullptr);
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
+    TDialogDriver::Clear();
+}
+
+// A usage with no text adds only the name; a point in no group gets no membership section.
+TEST(ControlInfo, AnUnknownUsageAndAPointInNoGroup) {
+    TForms f;
+    TPointInfo1 *point = f.Master->FindPoint("AHU-01");
+    ASSERT_NE(point, nullptr);
+    for (TCGroup1 *g : f.Master->GroupsById)
+        std::erase(g->Members, point->PointId);
+    const std::vector<std::string> lines =
+        ControlInfoReport(*f.Master, {point, nullptr, nullptr}, Infos({{5, 3, "D", ""}}));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "◆ デマンド制御");
+    EXPECT_EQ(lines.back(), "    D");
+    // In two groups: one header over both names.
+    TCGroup1 second;
+    second.Name = "2F空調";
+    second.Members = {point->PointId};
+    ASSERT_FALSE(f.Master->GroupsById.empty());
+    f.Master->GroupsById.front()->Members.push_back(point->PointId);
+    f.Master->GroupsById.push_back(&second);
+    const std::vector<std::string> two =
+        ControlInfoReport(*f.Master, {point, nullptr, nullptr}, Infos({{5, 3, "D", ""}}));
+    f.Master->GroupsById.pop_back();
+    ASSERT_EQ(two.size(), lines.size() + 5);
+    EXPECT_EQ(std::vector<std::string>(two.end() - 5, two.end()),
+              (std::vector<std::string>{"", "", "◆ この管理点は以下の制御グループに属しています",
+                                        "    " + f.Master->GroupsById.front()->Name, "    2F空調"}));
+}

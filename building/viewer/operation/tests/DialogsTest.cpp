@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -407,6 +408,51 @@ TEST(ConditionDialog, ClassesFunctionsOperatorsAndTheMemo) {
     });
     EXPECT_EQ(ShowInterlockSelDialog(plant.Master, nullptr, "t", "old", out, true), -1);
     EXPECT_EQ(out, "");
+}
+
+// The thirteen operator buttons in order, an insertion replacing the selection, the ID mask
+// (its edit unchecks it), no class chosen: every point and no insertion; Cancel gives nothing.
+TEST(ConditionDialog, OperatorsSelectionMaskAndNoClass) {
+    TDriven driven;
+    TPlant plant;
+    std::string out = "kept";
+    TDialogDriver::Expect<TInterlockSelDialog>([](TInterlockSelDialog &d) {
+        auto *classes = d.Find<QTreeWidget>("elClassListView");
+        auto *points = d.Find<QTreeWidget>("elPointListView");
+        auto *memo = d.Find<TMemo>("mSelectedList");
+        EXPECT_EQ(d.Find<TComboBox>("cbxTypeFilter")->Items().front(), "全種別");
+        memo->SetText("");
+        for (int n = 1; n <= 13; ++n)
+            d.Press("Button" + std::to_string(n));
+        EXPECT_EQ(memo->toPlainText().toStdString(), "+ - * / = < > <> >= <= And Or Not ");
+        memo->SetText("a < b");
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(2);
+        cursor.setPosition(3, QTextCursor::KeepAnchor);
+        memo->setTextCursor(cursor);
+        d.Press(">=");
+        EXPECT_EQ(memo->toPlainText().toStdString(), "a >=  b");
+
+        for (int i = 0; i < classes->topLevelItemCount(); ++i)
+            if (classes->topLevelItem(i)->text(0) == "04")
+                classes->setCurrentItem(classes->topLevelItem(i));
+        const std::vector<std::string> all = Shown(points);
+        d.Find<TEdit>("edtPointMask")->SetText("A0?");
+        d.Find<TCheckBox>("chkPointMask")->click();
+        EXPECT_EQ(Shown(points), (std::vector<std::string>{"A01", "A02"}));
+        d.Find<TEdit>("edtPointMask")->SetText("A0");
+        EXPECT_FALSE(d.Find<TCheckBox>("chkPointMask")->Checked());
+        EXPECT_EQ(Shown(points), all);
+
+        classes->clearSelection();
+        EXPECT_EQ(Shown(points), all) << "every kind without a class";
+        memo->SetText("z");
+        d.PointDoubleClick(points->topLevelItem(0));
+        EXPECT_EQ(memo->toPlainText().toStdString(), "z");
+        d.Press("btnCancel");
+    });
+    EXPECT_EQ(ShowInterlockSelDialog(plant.Master, nullptr, "t", "old", out, false), 0);
+    EXPECT_EQ(out, "kept");
 }
 
 TEST(OperationDialogLauncher, SharedStateNamesAndCaptionsOfTheTargets) {

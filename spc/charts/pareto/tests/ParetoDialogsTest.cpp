@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -317,6 +318,85 @@ TEST_F(ParetoDbDialogs, TableDialogBuildsTheQuery) {
     EXPECT_NE(ParetoQueryBlock(p).find("and \"LINE\" =\r\ngroup by"), std::string::npos);
 }
 
+// The connection dialog's own buttons: Cancel keeps the record; "SQLクリアー" empties the
+// query; the table choice adds its block after the text there on a line of its own, reached with
+// the listed spelling of a typed name; the web flag and the query reach the record on OK.
+TEST_F(ParetoDbDialogs, ConnectionClearsAndAddsAQueryBlock) {
+    TDBSet set;
+    set.SQL = "select 0";
+    TPDBConnect cancelled(set, 3778);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        TDialogDriver::SetText(d, "DataSource", "pchart");
+        TDialogDriver::Click(d, "Cancel");
+    });
+    EXPECT_FALSE(cancelled.Execute());
+    EXPECT_EQ(set.DBDataSource, "");
+    EXPECT_EQ(set.SQL, "select 0");
+
+    TPDBConnect dialog(set, 3778);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "データベース接続設定画面");
+        TDialogDriver::Click(d, "SQLClear");
+        EXPECT_EQ(TDialogDriver::Text(d, "Memo1"), "");
+        TDialogDriver::SetText(d, "Memo1", "select 9");
+        TDialogDriver::SetText(d, "DataSource", "pchart");
+        TDialogDriver::Expect<TChartTableSet>([](TChartTableSet &t) {
+            EXPECT_EQ(t.windowTitle().toStdString(), "テーブル／DB列選択画面");
+            TDialogDriver::SetText(t, "Table", "T");
+            ASSERT_EQ(t.Grid()->rowCount(), 4);
+            EXPECT_EQ(t.Grid()->item(1, 1)->text().toStdString(), "CODE");
+            t.ClickCheck(0, 1);
+            t.ClickCheck(1, 2);
+            TDialogDriver::SetText(t, "TimeColumn", "");
+            TDialogDriver::Click(t, "OK");
+            EXPECT_EQ(RecordedMessages().back().Text, "時間列が選択されていません");
+            TDialogDriver::SetText(t, "TimeColumn", "PTIME");
+            TDialogDriver::Click(t, "OK");
+        });
+        TDialogDriver::Click(d, "TableSet");
+        TDialogDriver::SetChecked(d, "WebUse", true);
+        TDialogDriver::Click(d, "OK");
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(set.DBDataSource, "PCHART");
+    EXPECT_TRUE(set.WebUse);
+    EXPECT_EQ(set.SQL, "select 9\r\nselect \"CODE\", SUM(\"NUM\")\r\nfrom \"T\"\r\nwhere \"PTIME\" >= :tfrom\r\n"
+                       "and \"PTIME\" <= :tto\r\ngroup by \"CODE\"\r\n---");
+}
+
+// A table the database does not have leaves one empty row and no time columns.
+TEST_F(ParetoDbDialogs, AnUnknownTableEmptiesTheColumns) {
+    TTParam p;
+    p.DataSource = "PCHART";
+    p.Table = "T";
+    p.TimeColumn = "PTIME";
+    TPDBTableSet dialog(p, 3778);
+    TDialogDriver::OnNextModal([&dialog](QDialog &d) {
+        EXPECT_EQ(dialog.Grid()->rowCount(), 4);
+        EXPECT_EQ(TDialogDriver::Text(d, "TimeColumn"), "PTIME");
+        TDialogDriver::SetText(d, "Table", "U");
+        ASSERT_EQ(dialog.Grid()->rowCount(), 1);
+        EXPECT_EQ(dialog.Grid()->item(0, 1)->text().toStdString(), "");
+        EXPECT_EQ(TDialogDriver::Text(d, "TimeColumn"), "");
+        TDialogDriver::Click(d, "Cancel");
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(p.Table, "T");
+}
+
+// The data-source box lists a long name by its first 31 characters; 31 stay whole.
+TEST_F(ParetoDbDialogs, LongDataSourceNamesAreCut) {
+    const std::string db = OdbcSystemFolder().File("p.db");
+    const std::string name31(31, 'L'), name32 = std::string(31, 'M') + "X";
+    OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("PCHART", db) + SqliteOdbcSource(name31, db) +
+                                             SqliteOdbcSource(name32, db));
+    const std::vector<std::string> names = ParetoDataSourceNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), name31), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), std::string(31, 'M')), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), name32), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "PCHART"), names.end());
+}
+
 TEST_F(ParetoDbDialogs, WebUseAsksForADataSource) {
     TDBWebUse dialog;
     TDialogDriver::OnNextModal([](QDialog &d) {
@@ -329,6 +409,8 @@ TEST_F(ParetoDbDialogs, WebUseAsksForADataSource) {
     std::string source, login, password;
     ASSERT_TRUE(dialog.Execute(source, login, password));
     EXPECT_EQ(RecordedMessages().at(0).Text, "データベース名が設定されていません");
+    EXPECT_EQ(RecordedMessages().at(0).Caption, "エラーメッセージ");
+    EXPECT_EQ(RecordedMessages().at(0).Flags, unsigned(MB_OK | MB_ICONERROR));
     EXPECT_EQ(source + login + password, "PCHARTup");
 }
 

@@ -5,6 +5,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 #include "shared/remote/sql/SqlText.h"
+#include "shared/services/xml/Encoding.h"
 #include "spc/charts/common/ChartDbDialogs.h"
 #include "spc/charts/pnp/PnPChartU.h"
 #include "testing/OdbcFolder.h"
@@ -59,6 +60,57 @@ TEST_F(PnPDialogs, ChartSetConvertsUnitsAndChecksTheScale) {
     EXPECT_EQ(s.Titol, "題");
 }
 
+// Every direction of the unit change, a field that is no number, and the scale check in the
+// shown unit on both sides of equality.
+TEST_F(PnPDialogs, ChartSetUnitChangesAndScaleInTheShownUnit) {
+    const struct {
+        int From, To;
+        const char *Max, *Min, *ShownMax, *ShownMin;
+    } changes[] = {
+        {0, 2, "1", "0.5", "10000000", "5000000"}, {1, 0, "10000", "5000", "1", "0.5"},
+        {1, 2, "2", "1", "2000", "1000"},          {2, 0, "10000000", "0", "1", "0"},
+        {2, 1, "3000", "1000", "3", "1"},          {0, 1, "x", "0.5", "x", "5000"},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(std::to_string(c.From) + ">" + std::to_string(c.To) + " " + c.Max);
+        ClearRecordedMessages();
+        TProps s;
+        s.UnitType = c.From;
+        TPnPChartSet dialog(s);
+        TDialogDriver::OnNextModal([&](QDialog &d) {
+            TDialogDriver::SetText(d, "PMaxVal", c.Max);
+            TDialogDriver::SetText(d, "PMinVal", c.Min);
+            TDialogDriver::SetItemIndex(d, "UnitType", c.To);
+            EXPECT_EQ(TDialogDriver::Text(d, "PMaxVal"), c.ShownMax);
+            EXPECT_EQ(TDialogDriver::Text(d, "PMinVal"), c.ShownMin);
+            TDialogDriver::Click(d, "Cancel");
+        });
+        EXPECT_FALSE(dialog.Execute());
+        EXPECT_EQ(RecordedMessages().size(), std::string(c.Max) == "x" ? 1u : 0u);
+    }
+    EXPECT_EQ(RecordedMessages().at(0).Text, "'x' は有効な浮動小数点数ではありません");
+
+    const struct {
+        const char *Max, *Min;
+        double StoredMax, StoredMin;
+    } scales[] = {{"5", "5", 6e-6, 5e-6}, {"4", "5", 6e-6, 5e-6}, {"5.5", "5", 5.5e-6, 5e-6}};
+    for (const auto &c : scales) {
+        SCOPED_TRACE(c.Max);
+        TProps s;
+        s.UnitType = 1;
+        TPnPChartSet dialog(s);
+        TDialogDriver::OnNextModal([&](QDialog &d) {
+            TDialogDriver::SetText(d, "PMaxVal", c.Max);
+            TDialogDriver::SetText(d, "PMinVal", c.Min);
+            TDialogDriver::Click(d, "OK");
+        });
+        ASSERT_TRUE(dialog.Execute());
+        EXPECT_DOUBLE_EQ(s.PMaxVal, c.StoredMax);
+        EXPECT_DOUBLE_EQ(s.PMinVal, c.StoredMin);
+        EXPECT_EQ(s.UnitType, 1);
+    }
+}
+
 TEST_F(PnPDialogs, LineParamReadsLeadingNumbers) {
     TProps s;
     TPnPLineParam dialog(s);
@@ -105,6 +157,41 @@ TEST_F(PnPDialogs, RuleSetWritesTheGridAndTheScript) {
     EXPECT_EQ(s.TCLRule, "proc Func {i} { return 0 }");
 }
 
+// The script page's buttons: the standard rules only after OK (none beside the test program),
+// a chosen file read in (the file dialog itself refuses a missing one), the text saved in
+// Shift_JIS; CANCEL keeps the rules.
+TEST_F(PnPDialogs, RuleSetScriptButtons) {
+    TTempFolder folder;
+    folder.Write("rules.txt", "proc Func {i} { return 2 }");
+    TProps s;
+    s.TCLRule = "before";
+    TPnPRuleTable rules;
+    InitPnPRules(rules);
+    TPnPRuleSet dialog(s, rules);
+    TDialogDriver::OnNextModal([&](QDialog &d) {
+        PushMessageBoxAnswer(IDCANCEL);
+        TDialogDriver::Click(d, "Standard");
+        EXPECT_EQ(dialog.Script()->Text(), "before");
+        ASSERT_EQ(RecordedMessages().size(), 1u);
+        EXPECT_EQ(RecordedMessages().back().Text, "標準ルールを読込みますか");
+        PushMessageBoxAnswer(IDOK);
+        TDialogDriver::Click(d, "Standard");
+        EXPECT_EQ(RecordedMessages().back().Text, "指定したファイルは見つかりませんでした");
+        TDialogDriver::ChooseFile(folder.File("rules.txt"));
+        TDialogDriver::Click(d, "Load");
+        EXPECT_EQ(dialog.Script()->Text(), "proc Func {i} { return 2 }");
+        dialog.Script()->SetText("# 規則");
+        TDialogDriver::ChooseFile(folder.File("saved.txt"));
+        TDialogDriver::Click(d, "Save");
+        dialog.Grid()->item(0, 0)->setText("9");
+        TDialogDriver::Click(d, "CANCEL");
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(ReadFileBytes(folder.File("saved.txt")), EncodeText("# 規則", enShiftJIS));
+    EXPECT_EQ(s.TCLRule, "before");
+    EXPECT_EQ(rules[0].RuleNo, 1);
+}
+
 TEST_F(PnPDialogs, PeriodButtonsAndChecks) {
     TDateTime to = 0;
     TryTextToDateTime("2024/01/31 10:00:00", to);
@@ -131,6 +218,38 @@ TEST_F(PnPDialogs, PeriodButtonsAndChecks) {
     ASSERT_TRUE(dialog.Execute(dt, to));
     EXPECT_DOUBLE_EQ(dt, 0.25);
     EXPECT_EQ(FormatSlashDateTime(to), "2024/02/29 10:00:00");
+}
+
+// Each of the twelve arrows and three "00" buttons on its own; a field that holds no date and
+// time is left as it is.
+TEST_F(PnPDialogs, PeriodArrowsAndZeroButtons) {
+    const struct {
+        const char *Button, *Result;
+    } cases[] = {
+        {"ESecUp", "2024/03/31 10:20:31"},    {"ESecDown", "2024/03/31 10:20:29"},
+        {"EMinUp", "2024/03/31 10:21:30"},    {"EMinDown", "2024/03/31 10:19:30"},
+        {"EHourUp", "2024/03/31 11:20:30"},   {"EHourDown", "2024/03/31 09:20:30"},
+        {"EDayUp", "2024/04/01 10:20:30"},    {"EDayDown", "2024/03/30 10:20:30"},
+        {"EMonthUp", "2024/04/30 10:20:30"},  {"EMonthDown", "2024/02/29 10:20:30"},
+        {"EYearUp", "2025/03/31 10:20:30"},   {"EYearDown", "2023/03/31 10:20:30"},
+        {"ESecZero", "2024/03/31 10:20:00"},  {"EMinZero", "2024/03/31 10:00:30"},
+        {"EHourZero", "2024/03/31 00:20:30"},
+    };
+    for (const auto &c : cases) {
+        for (const std::string start : {"2024/03/31 10:20:30", "noon"}) {
+            SCOPED_TRACE(std::string(c.Button) + " " + start);
+            TDateTimeSet dialog(1, 0);
+            TDialogDriver::OnNextModal([&](QDialog &d) {
+                TDialogDriver::SetText(d, "EndTime", start);
+                TDialogDriver::Click(d, c.Button);
+                EXPECT_EQ(TDialogDriver::Text(d, "EndTime"), start == "noon" ? start : c.Result);
+                TDialogDriver::Click(d, "Cancel");
+            });
+            double dt = 0;
+            TDateTime to = 0;
+            EXPECT_FALSE(dialog.Execute(dt, to));
+        }
+    }
 }
 
 TEST_F(PnPDialogs, APeriodNoFieldHoldsShowsTheNearestEnd) {

@@ -6,6 +6,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/ExtCtrls.h"
+#include "shared/remote/sql/SqlText.h"
 #include "shared/services/net/tests/LoopbackHttp.h"
 #include "shared/services/xml/Encoding.h"
 #include "spc/charts/pnp/PnPChartU.h"
@@ -303,6 +304,76 @@ TEST_F(PnPForm, DocumentThroughTheForm) {
     Folder.Write("broken.xml", "<KORSPCPNPCHART><Props>");
     Form.LoadParam(Folder.File("broken.xml"));
     EXPECT_EQ(RecordedMessages().back().Text, "定義ファイルの読み込みに失敗しました\r\n" + Folder.File("broken.xml"));
+}
+
+// The four settings dialogs reached through the form: Cancel changes nothing; on OK the line
+// settings reload the source and copy the shown chart's line flags, the rules run on the points
+// already there (no reload), the chart settings set the initial scale, the period sets From.
+TEST_F(PnPForm, TheDialogsApplyTheirChangeOnlyOnOk) {
+    Folder.Write("s.csv", "A,50,1\r\nB,50,3\r\n");
+    Form.Props.CSVConnect = true;
+    Form.Props.CSVFileName = Folder.File("s.csv");
+    Form.Props.CSVSample = 1;
+    Form.Props.CSVDataCol = 2;
+    Form.Props.TCLRule = LastTwoRules;
+    Form.Reload();
+    ASSERT_EQ(Form.Groups().size(), 2u);
+    Folder.Write("s.csv", "A,50,1\r\nB,50,3\r\nC,50,2\r\n");
+    const TProps before = Form.Props;
+
+    const auto cancel = [](QDialog &d) {
+        TDialogDriver::Click(d, d.findChild<QWidget *>("Cancel") ? "Cancel" : "CANCEL");
+    };
+    TDialogDriver::OnNextModal(cancel);
+    Form.LineParamSet();
+    TDialogDriver::OnNextModal(cancel);
+    Form.RuleSet();
+    TDialogDriver::OnNextModal(cancel);
+    Form.ChartParamSet();
+    TDialogDriver::OnNextModal(cancel);
+    Form.TimeSetClick();
+    EXPECT_EQ(Form.Props, before);
+    EXPECT_EQ(Form.Groups().size(), 2u);
+
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "警報設定画面");
+        d.findChild<TMemo *>("TCLRule")->SetText("proc Func {i} { return [expr {$i == 19 ? 4 : 0}] }");
+        TDialogDriver::Click(d, "OK");
+    });
+    Form.RuleSet();
+    EXPECT_EQ(Form.Groups().size(), 2u);
+    ASSERT_EQ(Form.AlarmEntries().size(), 1u);
+    EXPECT_EQ(Form.AlarmEntries()[0].RuleNo, 4);
+
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "表示設定画面");
+        TDialogDriver::SetChecked(d, "PUCLFlg", false);
+        TDialogDriver::SetChecked(d, "NPLCLFlg", false);
+        TDialogDriver::Click(d, "OK");
+    });
+    Form.LineParamSet();
+    EXPECT_EQ(Form.Groups().size(), 3u);
+    EXPECT_FALSE(Form.View.UCLShown);
+    EXPECT_TRUE(Form.View.LCLShown);
+
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        TDialogDriver::SetText(d, "PMaxVal", "40");
+        TDialogDriver::SetText(d, "PMinVal", "10");
+        TDialogDriver::Click(d, "OK");
+    });
+    Form.ChartParamSet();
+    EXPECT_DOUBLE_EQ(Form.View.Current.Max, 0.4);
+    EXPECT_DOUBLE_EQ(Form.View.Current.Min, 0.1);
+
+    TryTextToDateTime("2024/03/01 00:00:00", Form.To);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        TDialogDriver::SetText(d, "Days", "2");
+        TDialogDriver::SetText(d, "Hours", "12");
+        TDialogDriver::Click(d, "OK");
+    });
+    Form.TimeSetClick();
+    EXPECT_DOUBLE_EQ(Form.Props.dt, 2.5);
+    EXPECT_EQ(FormatSlashDateTime(Form.From), "2024/02/27 12:00:00");
 }
 
 TEST_F(PnPForm, TheNpChartNeedsOneSampleSize) {

@@ -118,6 +118,30 @@ TEST(LineCalcDocument, OlderFilesGetTheDefaults) {
     EXPECT_EQ(LineCalcDocumentFromBytes("<root/>", 4).DecPlace, 4);
 }
 
+// Child texts lose their trailing blanks, not their leading ones; a display element
+// without position takes its number, its caption and width are those of its number; a row
+// without ENABLE is off.
+TEST(LineCalcDocument, TrimmingAndAbsentAttributes) {
+    const TDataObject d = LineCalcDocumentFromBytes(
+        "<root><COMMON><XML>/a.xml  </XML><CALCTYPE>1 </CALCTYPE></COMMON>"
+        "<DB><DSN> KorVozo</DSN><USER>u  </USER><TABLE>T </TABLE><DATAPERIOD>3</DATAPERIOD></DB>"
+        "<DISP><DATA5 DEFAULTNO=\"7\" VISIBLE=\"1x\"/></DISP><GRID><DATA1 NAME=\"n \"/></GRID></root>");
+    EXPECT_EQ(d.XmlFile, "/a.xml");
+    EXPECT_EQ(d.CalcType, 1);
+    EXPECT_EQ(d.DB.DSN, " KorVozo");
+    EXPECT_EQ(d.DB.USER, "u");
+    EXPECT_EQ(d.DB.TABLE, "T");
+    EXPECT_EQ(d.DB.DATAPERIOD, 3);
+    EXPECT_EQ(d.Cols[4].Kind, 7);
+    EXPECT_EQ(d.Cols[4].Position, 5);
+    EXPECT_EQ(d.Cols[4].Visible, '1');
+    EXPECT_EQ(d.Cols[4].Caption, DefaultColumnCaption(5));
+    EXPECT_EQ(d.Cols[4].Width, DefaultColumnWidth(5));
+    ASSERT_EQ(d.Rows.Count(), 2);
+    EXPECT_EQ(d.Rows.Items(1).Enable, '0');
+    EXPECT_EQ(d.Rows.Items(1).NAME, "n ");
+}
+
 TEST(LineCalcDocument, DamagedFilesAreRefusedWithTheirCause) {
     struct TCase {
         const char *Bytes, *Cause;

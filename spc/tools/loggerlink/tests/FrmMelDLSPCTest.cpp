@@ -282,4 +282,42 @@ TEST_F(LoggerLinkWindows, SettingsRefuseARuleThatIsNoNumber) {
     EXPECT_EQ(data.DataCol, 4);
 }
 
+// The data column held within 2 to 100; entry 100 shown and taken back; the "Exec" button
+// chooses the command of its row and no other column's button opens a dialog; Cancel keeps all.
+TEST_F(LoggerLinkWindows, SettingsLastEntryExecButtonAndDataColumnLimits) {
+    for (const auto &[given, shown] : {std::pair{1, 2}, std::pair{2, 2}, std::pair{100, 100}, std::pair{101, 100}}) {
+        meldl::TDataObject data;
+        data.ResetSettings();
+        data.DataCol = given;
+        TFrmMDLSetting dialog;
+        TDialogDriver::Expect<TFrmMDLSetting>([shown = shown](TFrmMDLSetting &d) {
+            EXPECT_EQ(d.SpEdDataCol->Value(), shown);
+            TDialogDriver::Click(d, "BtnCancel");
+        });
+        EXPECT_FALSE(dialog.EditSettings(data));
+        EXPECT_EQ(data.DataCol, given);
+    }
+    meldl::TDataObject data;
+    data.ResetSettings();
+    data.Rules[99] = {9, "s", "c", 3, "/bin/false"};
+    TFrmMDLSetting dialog;
+    folder.Write("run.exe", "");
+    const std::string program = folder.File("run.exe");
+    TDialogDriver::Expect<TFrmMDLSetting>([&](TFrmMDLSetting &d) {
+        EXPECT_EQ(d.MOStringGrid1->RowCount(), 101);
+        EXPECT_EQ(d.MOStringGrid1->Cells(1, 100), "9");
+        EXPECT_EQ(d.MOStringGrid1->Cells(5, 100), "/bin/false");
+        std::string text;
+        const int shownBefore = TDialogDriver::ModalsShown();
+        d.MOStringGrid1->OnEditButtonClick(d.MOStringGrid1, 3, 100, text);
+        EXPECT_EQ(TDialogDriver::ModalsShown(), shownBefore);
+        TDialogDriver::ChooseFile(program);
+        d.MOStringGrid1->OnEditButtonClick(d.MOStringGrid1, 5, 100, text);
+        EXPECT_EQ(d.MOStringGrid1->Cells(5, 100), program);
+        TDialogDriver::Click(d, "BtnOK");
+    });
+    ASSERT_TRUE(dialog.EditSettings(data));
+    EXPECT_EQ(data.Rules[99], (meldl::TRuleParam{9, "s", "c", 3, program}));
+}
+
 } // namespace

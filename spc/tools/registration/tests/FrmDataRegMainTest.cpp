@@ -11,6 +11,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TextFit.h"
 #include "shared/services/widgets/MOStringGrid.h"
+#include "sheet/file/exchange/WorkbookFile.h"
 #include "spc/controlchart/activex/KSPCCChartX.h"
 #include "spc/tools/registration/FrmDBDesign.h"
 #include "spc/tools/registration/FrmDBEditDlg.h"
@@ -208,6 +209,60 @@ TEST_F(IntakeWindows, TablesAreMadeAgainEmptiedAndDroppedOnlyWhenAsked) {
     form.Setting1Execute();
 }
 
+// The settings page of the design dialog: the two resets, the rule box of PTIME and LOT that
+// will not stay on, a title cut to 255 characters, a kind change that refills edited types;
+// Cancel gives nothing back and OK everything.
+TEST_F(IntakeWindows, DesignDialogResetsAndTakesTheSettings) {
+    TIntakeSettings s = DefaultIntakeSettings();
+    s.Masters[0] = {"部品", false};
+    s.Columns[3] = {"測定2", false, false};
+    s.DSN = "KorSPC_Intake";
+    s.DataPeriod = 7;
+    const TIntakeSettings before = s;
+    {
+        TFrmDBDesign d;
+        TDialogDriver::OnNextModal([&d](QDialog &) {
+            d.mgDispList->SetCells(1, 2, "x");
+            TDialogDriver::Click(d, "btnCancel");
+        });
+        EXPECT_FALSE(d.EditSettings(s));
+        EXPECT_EQ(s.Masters[1].Title, before.Masters[1].Title);
+    }
+    TFrmDBDesign d;
+    TDialogDriver::OnNextModal([&d](QDialog &) {
+        EXPECT_EQ(d.mgDispList->Cells(1, 1), "部品");
+        EXPECT_EQ(d.mgDispList->Cells(2, 1), "0");
+        TDialogDriver::Click(d, "Button4");
+        EXPECT_EQ(d.mgDispList->Cells(1, 1), IntakeMasterTitle(0));
+        EXPECT_EQ(d.mgDispList->Cells(2, 1), "1");
+        TDialogDriver::Click(d, "Button5");
+        EXPECT_EQ(d.mgDataNameList->Cells(1, 4), "DATA2");
+        EXPECT_EQ(d.mgDataNameList->Cells(3, 4), "1");
+        EXPECT_EQ(d.mgDataNameList->Cells(3, 1), "0");
+        for (int row : {1, 2, 3}) {
+            d.mgDataNameList->SetCells(3, row, "0");
+            d.mgDataNameList->ToggleCheck(3, row);
+            EXPECT_EQ(d.mgDataNameList->Cells(3, row), row == 3 ? "1" : "0") << row;
+        }
+        d.mgDispList->SetCells(1, 5, std::string(256, 'a'));
+        d.mgCreateTable->SetCells(1, 2, "TEXT");
+        d.RadioGroup1->SetItemIndex(1);
+        d.RadioGroup1Click();
+        EXPECT_EQ(d.mgCreateTable->Cells(1, 2), "DATETIME");
+        TDialogDriver::Click(d, "btnOK");
+    });
+    ASSERT_TRUE(d.EditSettings(s));
+    EXPECT_EQ(s.Masters[0].Title, IntakeMasterTitle(0));
+    EXPECT_TRUE(s.Masters[0].Offered);
+    EXPECT_EQ(s.Masters[4].Title, std::string(255, 'a'));
+    EXPECT_EQ(s.Columns[3].Title, "DATA2");
+    EXPECT_TRUE(s.Columns[3].Input);
+    EXPECT_FALSE(s.Columns[0].Rule);
+    EXPECT_EQ(s.DBType, 1);
+    EXPECT_EQ(s.DataPeriod, 7);
+    EXPECT_EQ(s.DSN, "KorSPC_Intake");
+}
+
 TEST_F(IntakeWindows, RowDialogUpdatesInsertsAndDeletes) {
     Shell(db, "create table M (ID varchar(14), DATA varchar(14)); insert into M values ('1', 'one');");
     {
@@ -241,6 +296,32 @@ TEST_F(IntakeWindows, RowDialogUpdatesInsertsAndDeletes) {
     EXPECT_EQ(Shell(db, "select count(*) from M"), "0\n");
 }
 
+// A table whose first column is a date: the row inserted by the dialog is found again by its old
+// date for the update and the delete; a value that is no number is said and nothing changes.
+TEST_F(IntakeWindows, RowDialogFindsARowByItsDate) {
+    Shell(db, "create table D (PTIME timestamp, V real);");
+    {
+        TFrmDBEditDlg dialog;
+        ASSERT_TRUE(dialog.Prepare("KorSPC_Intake", "", false, {"2026/01/02 03:04:05", "1"}, "D", ""));
+        EXPECT_TRUE(dialog.findChild<QWidget *>("Button1")->isHidden());
+        ASSERT_TRUE(dialog.Apply(TFrmDBEditDlg::akInsert));
+    }
+    TFrmDBEditDlg dialog;
+    ASSERT_TRUE(dialog.Prepare("KorSPC_Intake", "", true, {"2026/01/02 03:04:05", "1"}, "D", ""));
+    dialog.MOStringGrid1->SetCells(1, 1, "2026/01/02 00:00:00");
+    dialog.MOStringGrid1->SetCells(1, 2, "x");
+    ClearRecordedMessages();
+    EXPECT_FALSE(dialog.Apply(TFrmDBEditDlg::akUpdate));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"V does not read as a number: \"x\""});
+    dialog.MOStringGrid1->SetCells(1, 2, "2.5");
+    ASSERT_TRUE(dialog.Apply(TFrmDBEditDlg::akUpdate));
+    EXPECT_EQ(Shell(db, "select PTIME, V from D"), "2026-01-02 00:00:00.000|2.5\n");
+    TFrmDBEditDlg again;
+    ASSERT_TRUE(again.Prepare("KorSPC_Intake", "", true, {"2026/01/02 00:00:00", "2.5"}, "D", ""));
+    ASSERT_TRUE(again.Apply(TFrmDBEditDlg::akDelete));
+    EXPECT_EQ(Shell(db, "select count(*) from D"), "0\n");
+}
+
 // Settings whose chart document is not there still open; the message names the chart's file.
 TEST_F(IntakeWindows, AMissingChartDocumentIsSaidAndTheSettingsOpen) {
     std::filesystem::remove(folder.File("IntakeChart.xml"));
@@ -267,6 +348,56 @@ TEST_F(IntakeWindows, DamagedWorkbookIsRefusedWithItsName) {
         EXPECT_NE(Messages()[0].find(damaged), std::string::npos) << Messages()[0];
     }
     EXPECT_EQ(Shell(db, "select ID from M"), "1\n");
+
+    // More than 256 columns are refused before the table is asked; 256 reach its column check.
+    design.CbxDSN->SetText("KorSPC_Intake");
+    for (const int count : {256, 257}) {
+        SCOPED_TRACE(count);
+        TWorkbookFile book;
+        const int sheet = book.AddSheet("M");
+        TCellRow titles, values;
+        for (int c = 1; c <= count; ++c) {
+            titles.push_back(TCell(c == 1 ? std::string("ID") : "C" + std::to_string(c)));
+            values.push_back(TCell(std::string("2")));
+        }
+        book.SetBlock(sheet, 1, 1, {titles, values});
+        const std::string wide = folder.File("wide" + std::to_string(count) + ".xlsx");
+        book.SaveToFile(wide);
+        ClearRecordedMessages();
+        EXPECT_FALSE(design.ImportFromSheet(wide));
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0], count == 257 ? wide + ": more than 256 columns in worksheet \"M\""
+                                              : wide + ": the table M has 1 columns, the rows 256");
+    }
+    EXPECT_EQ(Shell(db, "select ID from M"), "1\n");
+}
+
+// The batch key read from the chart's settings document: "True" or a number not 0 under a
+// child of the root; a document without it keeps the flag; one that does not read gives none.
+TEST(IntakeBatchKey, FromTheChartDocument) {
+    TTempFolder folder;
+    const struct {
+        const char *Document;
+        bool Current;
+        std::optional<bool> Key;
+    } cases[] = {
+        {"<C><Props><LotType>True</LotType></Props></C>", false, true},
+        {"<C><Props><LotType>1</LotType></Props></C>", false, true},
+        {"<C><Props><LotType>-0.5</LotType></Props></C>", false, true},
+        {"<C><Props><LotType>0</LotType></Props></C>", true, false},
+        {"<C><Props><LotType>False</LotType></Props></C>", true, false},
+        {"<C><Props><LotType>true</LotType></Props></C>", true, false},
+        {"<C><Props><Other>1</Other></Props></C>", true, true},
+        {"<C><Props><Other>1</Other></Props></C>", false, false},
+        {"<C><LotType>True</LotType></C>", false, false},
+        {"<C><Props><LotType>True", false, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Document) + (c.Current ? " current" : ""));
+        folder.Write("chart.xml", std::string("<?xml version=\"1.0\"?>\r\n") + c.Document);
+        EXPECT_EQ(ChartBatchKey(folder.File("chart.xml"), c.Current), c.Key);
+    }
+    EXPECT_EQ(ChartBatchKey(folder.File("missing.xml"), true), std::nullopt);
 }
 
 TEST(IntakeProgram, CommandLine) {

@@ -139,6 +139,9 @@ TEST_F(IntakeTable, RegistersOneEntryWithBoundValues) {
               "2.0|2026-05-06 12:00:00.000|L'1|bolt|||O'Neil|10.5||-3.0||note\n");
     EXPECT_EQ(IntakeSubgroupText(settings, e, false), "10.5,-3");
     EXPECT_EQ(IntakeSubgroupText(settings, e, true), "L'1,10.5,-3");
+    TIntakeEntry noLot = e;
+    noLot.Lot.clear();
+    EXPECT_EQ(IntakeSubgroupText(settings, noLot, true), ",10.5,-3");
 
     e.Data[1] = "1,5";
     try {
@@ -150,6 +153,48 @@ TEST_F(IntakeTable, RegistersOneEntryWithBoundValues) {
             << error.what();
     }
     EXPECT_EQ(Shell(file, "select count(*) from KP_DATA_LOG"), "2\n");
+}
+
+// The keep period deletes rows older than now minus its days (one at the limit stays; 0 keeps
+// all); the new ID follows the highest, from 1 after a negative one, and from 100000000 on it
+// warns and registers still; a column whose input is off is not written.
+TEST_F(IntakeTable, KeepPeriodIdsAndInputFlags) {
+    std::vector<std::string> warnings;
+    auto warn = [&](const std::string &t) { warnings.push_back(t); };
+    const TDateTime now = EncodeDate(2026, 5, 7);
+    TIntakeEntry e;
+    e.Data[0] = "1";
+    e.Cmt[0] = "c";
+    for (const TDateTime at : {now - 5 - 1.0 / 86400, now - 5}) {
+        e.PTime = at;
+        RegisterIntakeEntry(db, settings, e, now, warn);
+    }
+    e.PTime = now;
+    settings.DataPeriod = 0;
+    RegisterIntakeEntry(db, settings, e, now + 100, warn);
+    EXPECT_EQ(Shell(file, "select count(*) from KP_DATA_LOG"), "3\n");
+    settings.DataPeriod = 5;
+    RegisterIntakeEntry(db, settings, e, now, warn);
+    EXPECT_EQ(Shell(file, "select ID, PTIME from KP_DATA_LOG order by ID"),
+              "2.0|2026-05-02 00:00:00.000\n3.0|2026-05-07 00:00:00.000\n4.0|2026-05-07 00:00:00.000\n");
+    settings.DataPeriod = 0;
+
+    Shell(file, "delete from KP_DATA_LOG; insert into KP_DATA_LOG (ID) values (-5);");
+    RegisterIntakeEntry(db, settings, e, now, warn);
+    EXPECT_EQ(Shell(file, "select max(ID) from KP_DATA_LOG"), "1.0\n");
+    Shell(file, "insert into KP_DATA_LOG (ID) values (99999998);");
+    RegisterIntakeEntry(db, settings, e, now, warn);
+    EXPECT_TRUE(warnings.empty());
+    RegisterIntakeEntry(db, settings, e, now, warn);
+    EXPECT_EQ(warnings, std::vector<std::string>{"ID 100000000 Over : "});
+    EXPECT_EQ(Shell(file, "select max(ID) from KP_DATA_LOG"), "100000000.0\n");
+
+    settings.Columns[2].Input = false;  // DATA1
+    settings.Columns[12].Input = false; // CMT1
+    e.Data[1] = "2";
+    RegisterIntakeEntry(db, settings, e, now, warn);
+    EXPECT_EQ(Shell(file, "select DATA1 is null, DATA2, CMT1 is null from KP_DATA_LOG where ID = 100000001"),
+              "1|2.0|1\n");
 }
 
 TEST_F(IntakeTable, ABatchWithAFailingRowWritesNothing) {

@@ -87,13 +87,34 @@ TEST_F(AlarmListControl, RegistersItsClassWithoutADocumentType) {
         const char *Name;
         int Id;
     };
+    // Every member, in the module and in the library this test links.
+    auto linked = MakeAuto<TKorSPCAlarmListX>();
     for (TId id : {TId{"SetODBC", 201},
+                   {"Init", 202},
+                   {"LoadParams", 203},
+                   {"SaveParams", 204},
+                   {"ReLoad", 205},
+                   {"FromDate", 206},
+                   {"ToDate", 207},
+                   {"SQL", 208},
+                   {"ListIndex", 209},
                    {"ParamsBar", 210},
                    {"Visible", 211},
                    {"SRC", 212},
-                   {"SetSubComponent", 222},
-                   {"Enabled", -514}})
+                   {"ParentBackground", 213},
+                   {"DoubleBuffered", 214},
+                   {"AlignDisabled", 215},
+                   {"VisibleDockClientCount", 216},
+                   {"DrawTextBiDiModeFlagsReadingOnly", 217},
+                   {"Enabled", -514},
+                   {"InitiateAction", 218},
+                   {"IsRightToLeft", 219},
+                   {"UseRightToLeftReading", 220},
+                   {"UseRightToLeftScrollBar", 221},
+                   {"SetSubComponent", 222}}) {
         EXPECT_EQ(Control->GetIDOfName(id.Name), id.Id) << id.Name;
+        EXPECT_EQ(linked->GetIDOfName(id.Name), id.Id) << id.Name;
+    }
 }
 
 TEST_F(AlarmListControl, MembersAndTheirGuards) {
@@ -128,6 +149,17 @@ TEST_F(AlarmListControl, MembersAndTheirGuards) {
     Put("ListIndex", TVariant(int32_t(1)));
     Control->Call("ReLoad");
     EXPECT_EQ(form.Grid()->rowCount(), 2);
+    // Choosing a kind does not reload; the condition put goes to the kind chosen.
+    const std::string shown = form.Grid()->item(0, 1) ? form.Grid()->item(0, 1)->text().toStdString() : "";
+    Put("ListIndex", TVariant(int32_t(4)));
+    EXPECT_EQ(form.Grid()->rowCount(), 2);
+    EXPECT_EQ(form.Grid()->item(0, 1) ? form.Grid()->item(0, 1)->text().toStdString() : "", shown);
+    const std::string kept = Get("SQL").AsText();
+    Put("SQL", TVariant(std::string("where 1 = 0")));
+    EXPECT_EQ(Get("SQL").AsText(), "where 1 = 0");
+    EXPECT_EQ(form.Settings.Ttables[3].Condition, "where 1 = 0");
+    Put("SQL", TVariant(kept));
+    Put("ListIndex", TVariant(int32_t(1)));
 
     // What SaveParams writes reads back to the same document; a missing file keeps the list.
     Control->Call("SaveParams", TVariant(Folder.File("saved.xml")));
@@ -141,11 +173,14 @@ TEST_F(AlarmListControl, MembersAndTheirGuards) {
     Put("ListIndex", TVariant(int32_t(4)));
     Put("ParamsBar", TVariant(false));
     EXPECT_FALSE(Get("ParamsBar").AsBoolean());
+    Put("ParamsBar", TVariant(true));
+    EXPECT_TRUE(Get("ParamsBar").AsBoolean());
 
     Put("SRC", TVariant(std::string()));
     EXPECT_EQ(Get("SRC").AsText(), "");
     EXPECT_EQ(form.Settings, DefaultAlarmSettings());
     EXPECT_EQ(form.Selector()->count(), 0);
+    EXPECT_EQ(Get("ListIndex").AsInt32(), 0);
 }
 
 TEST_F(AlarmListControl, KvControlHostShowsTheList) {

@@ -87,8 +87,51 @@ TEST_F(ParetoControl, RegistersItsClassWithoutADocumentType) {
     EXPECT_EQ(classId, "{30205C01-2295-46CF-A0A9-BAB209BA56F1}");
     ASSERT_TRUE(TryModuleOfClassId(classId, module));
     EXPECT_NE(module.find("libKspcParetoControl.so"), std::string::npos);
-    EXPECT_EQ(Control->GetIDOfName("ValueFromTo"), 234);
-    EXPECT_EQ(Control->GetIDOfName("Enabled"), -514);
+    struct TId {
+        const char *Name;
+        int Id;
+    };
+    // Every member, in type-library order, in the module and in the library this test links.
+    auto linked = MakeAuto<TKSPaChartX>();
+    for (TId id : {TId{"LoadParam", 201},
+                   {"SaveParam", 202},
+                   {"LoadCSV", 203},
+                   {"LoadDB", 204},
+                   {"StyleSet", 205},
+                   {"StartTimeSet", 206},
+                   {"Init", 207},
+                   {"HardCopy", 208},
+                   {"BitmapCopy", 209},
+                   {"SetSrc", 210},
+                   {"about", 211},
+                   {"DecodeXML", 212},
+                   {"httpserver", 213},
+                   {"Visible", 214},
+                   {"SRC", 215},
+                   {"ParentBackground", 216},
+                   {"DoubleBuffered", 217},
+                   {"AlignDisabled", 218},
+                   {"VisibleDockClientCount", 219},
+                   {"DrawTextBiDiModeFlagsReadingOnly", 220},
+                   {"Enabled", -514},
+                   {"InitiateAction", 221},
+                   {"IsRightToLeft", 222},
+                   {"UseRightToLeftReading", 223},
+                   {"UseRightToLeftScrollBar", 224},
+                   {"SetSubComponent", 225},
+                   {"SetDateTime", 226},
+                   {"ButtonsDrowLock", 227},
+                   {"TitleName", 228},
+                   {"UnitName", 229},
+                   {"LeftAxisScale", 230},
+                   {"BottomAxisCnt", 231},
+                   {"CodeConvert", 232},
+                   {"SaveToBitmap", 233},
+                   {"ValueFromTo", 234},
+                   {"SQL", 235}}) {
+        EXPECT_EQ(Control->GetIDOfName(id.Name), id.Id) << id.Name;
+        EXPECT_EQ(linked->GetIDOfName(id.Name), id.Id) << id.Name;
+    }
 }
 
 TEST_F(ParetoControl, SrcLoadsTheDocumentBesideThePage) {
@@ -163,6 +206,19 @@ TEST_F(ParetoControl, MembersForwardToTheForm) {
     EXPECT_EQ(RecordedMessages().back().Text, "時刻指定に誤りがあります");
     EXPECT_EQ(Get("ValueFromTo").AsText(), "2024/05/01 06:00:00,2024/05/01 18:00:00");
     EXPECT_THROW(Put("ValueFromTo", TVariant(std::string("yesterday,x"))), std::exception);
+    // Without a comma there is no start to read; an end on the start is no period.
+    EXPECT_THROW(Put("ValueFromTo", TVariant(std::string("2024/05/01 00:00:00"))), std::exception);
+    ClearRecordedMessages();
+    Put("ValueFromTo", TVariant(std::string("2024/05/01 00:00:00,2024/05/01 00:00:00")));
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages().back().Caption, "エラーメッセージ");
+    EXPECT_EQ(Get("ValueFromTo").AsText(), "2024/05/01 06:00:00,2024/05/01 18:00:00");
+    // SetDateTime takes the start first.
+    TDateTime from = 0, to = 0;
+    TryTextToDateTime("2024/05/01 00:00:00", from);
+    TryTextToDateTime("2024/05/02 00:00:00", to);
+    Control->Call("SetDateTime", TVariant(TVarDate{from}), TVariant(TVarDate{to}));
+    EXPECT_EQ(Get("ValueFromTo").AsText(), "2024/05/01 00:00:00,2024/05/02 00:00:00");
 
     Control->Call("CodeConvert", TVariant(true), TVariant(std::string("キズ,Scratch")));
     EXPECT_EQ(panel.Form().Plot().Bars[0].Name, "Scratch");
@@ -176,6 +232,8 @@ TEST_F(ParetoControl, MembersForwardToTheForm) {
     Control->CallWith("DecodeXML", args);
     EXPECT_EQ(panel.Form().Settings.Title, "題");
     EXPECT_EQ(Get("SQL").AsText(), "");
+    Put("SQL", TVariant(std::string()));
+    EXPECT_EQ(panel.Form().Settings.SQL, "");
     // Putting SQL loads from the database although the source is the CSV file.
     Put("SQL", TVariant(std::string("select 1, 2\r\n")));
     EXPECT_EQ(panel.Form().Settings.SQL, "select 1, 2\r\n---");

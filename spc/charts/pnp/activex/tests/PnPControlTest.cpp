@@ -93,14 +93,42 @@ TEST_F(PnPControl, RegistersItsClassWithoutADocumentType) {
         int Id;
     };
     for (TId id : {TId{"LoadCSV", 201},
+                   {"LoadParam", 202},
+                   {"SaveParam", 203},
+                   {"CSVSet", 204},
+                   {"ChartParamSet", 205},
+                   {"Init", 206},
+                   {"DBConnect", 207},
+                   {"BitmapCopy", 208},
+                   {"BitmapHardCopy", 209},
+                   {"RuleSet", 210},
+                   {"AlarmList", 211},
+                   {"SetSrc", 212},
+                   {"DecodeXML", 213},
                    {"httpserver", 214},
                    {"Visible", 215},
                    {"SRC", 216},
+                   {"ParentBackground", 217},
                    {"SetSubComponent", 226},
                    {"Enabled", -514},
+                   {"AlarmListSave", 227},
                    {"AddData", 228},
-                   {"SQL", 240}})
+                   {"ClearData", 229},
+                   {"ButtonsVisible", 230},
+                   {"SaveToBitmap", 231},
+                   {"TitleName", 232},
+                   {"LeftAxisScale", 233},
+                   {"BottomAxisScale", 234},
+                   {"SamplingTimeSet", 235},
+                   {"CSVDataCols", 236},
+                   {"CSVFilterSet", 237},
+                   {"ControlLinesSet", 238},
+                   {"ValueFromTo", 239},
+                   {"SQL", 240}}) {
         EXPECT_EQ(Control->GetIDOfName(id.Name), id.Id) << id.Name;
+        // The same table in the library this test links.
+        EXPECT_EQ(MakeAuto<TKSPCPnPChartX>()->GetIDOfName(id.Name), id.Id) << id.Name;
+    }
 }
 
 // The members on a control of this process, whose form and message boxes the test can see.
@@ -122,13 +150,37 @@ TEST_F(PnPControl, MembersForwardToTheForm) {
               "指定したファイルは見つかりませんでした\r\n" + Folder.File("missing.xml"));
     EXPECT_EQ(form.Props.Titol, "不良率");
 
-    Put("ValueFromTo", TVariant(std::string("2024/01/01 00:00:00,2024/01/08 00:00:00")));
-    EXPECT_EQ(Get("ValueFromTo").AsText(), "2024/01/01 00:00:00,2024/01/08 00:00:00");
-    Put("ValueFromTo", TVariant(std::string("2024/01/01 00:00:00,2")));
-    EXPECT_EQ(Get("ValueFromTo").AsText(), "2024/01/01 00:00:00,2024/01/03 00:00:00");
-    Put("ValueFromTo", TVariant(std::string("no date")));
-    EXPECT_EQ(RecordedMessages().back().Text, "時刻指定に誤りがあります");
-    EXPECT_EQ(Get("ValueFromTo").AsText(), "2024/01/01 00:00:00,2024/01/03 00:00:00");
+    // The last two parts count; a part that does not convert, or a period of no length, is said
+    // and the period stays as it was.
+    const struct {
+        const char *Put, *Got;
+    } periods[] = {
+        {"2024/01/01 00:00:00,2024/01/08 00:00:00", "2024/01/01 00:00:00,2024/01/08 00:00:00"},
+        {"2024/01/01 00:00:00,2", "2024/01/01 00:00:00,2024/01/03 00:00:00"},
+        {"no date", nullptr},
+        {"2024/01/01 00:00:00", nullptr},
+        {"2024/01/03 00:00:00,2024/01/01 00:00:00", nullptr},
+        {"2024/01/01 00:00:00,2024/01/01 00:00:00", nullptr},
+        {"2024/01/01 00:00:00,0", nullptr},
+        {"2024/01/01 00:00:00,2x", nullptr},
+        {"2024/01/01 00:00:00,2024/01/01 00:00:01", "2024/01/01 00:00:00,2024/01/01 00:00:01"},
+        {"x,2024/02/01 00:00:00,0.5", "2024/02/01 00:00:00,2024/02/01 12:00:00"},
+    };
+    std::string shown;
+    for (const auto &c : periods) {
+        SCOPED_TRACE(c.Put);
+        ClearRecordedMessages();
+        Put("ValueFromTo", TVariant(std::string(c.Put)));
+        if (c.Got) {
+            EXPECT_TRUE(RecordedMessages().empty());
+            shown = c.Got;
+        } else {
+            ASSERT_EQ(RecordedMessages().size(), 1u);
+            EXPECT_EQ(RecordedMessages().back().Text, "時刻指定に誤りがあります");
+            EXPECT_EQ(RecordedMessages().back().Caption, "エラーメッセージ");
+        }
+        EXPECT_EQ(Get("ValueFromTo").AsText(), shown);
+    }
 
     Control->Call("ClearData");
     std::vector<TVariant> args{TVariant(std::string("L1,100,3")), TVariant(int32_t(-1))};
@@ -178,7 +230,7 @@ TEST_F(PnPControl, SrcInABrowserPageComesFromThePagesServer) {
     EXPECT_EQ(form.Props.Titol, "不良率");
     EXPECT_EQ(server.Seen(1).at(0).Path, "/app/charts/pnp.xml");
 
-    std::filesystem::remove(document);
+    std::filesystem::rename(document, document + ".kept");
     ClearRecordedMessages();
     Put("SRC", TVariant(std::string("charts/pnp.xml")));
     ASSERT_FALSE(RecordedMessages().empty());
@@ -186,6 +238,25 @@ TEST_F(PnPControl, SrcInABrowserPageComesFromThePagesServer) {
     EXPECT_EQ(RecordedMessages().back().Text,
               "定義ファイルの読み込みに失敗しました\r\n" + server.Base() + "/app/charts/pnp.xml");
     EXPECT_EQ(form.Props.Titol, "不良率");
+
+    // Another control of the process reads SRC through that site while the first lives, and
+    // as a local path once a control has gone.
+    Folder.Write("pnp.xml", Folder.Read("pnp.xml.kept"));
+    auto second = MakeAuto<TKSPCPnPChartX>();
+    second->SetSize(QSize(800, 520));
+    second->Put("SRC", TVariant(std::string("charts/pnp.xml")));
+    EXPECT_EQ(second->Panel().Form().Props.Titol, "不良率");
+    EXPECT_EQ(server.Seen(3).size(), 3u);
+    Control = nullptr;
+    second = nullptr;
+    QApplication::processEvents();
+    auto third = MakeAuto<TKSPCPnPChartX>();
+    third->SetSize(QSize(800, 520));
+    ClearRecordedMessages();
+    third->Put("SRC", TVariant(std::string("charts/pnp.xml")));
+    ASSERT_FALSE(RecordedMessages().empty());
+    EXPECT_EQ(RecordedMessages().back().Text, "指定したファイルは見つかりませんでした\r\ncharts/pnp.xml");
+    EXPECT_EQ(server.Seen(3).size(), 3u);
 }
 
 TEST_F(PnPControl, KvControlHostShowsTheChart) {

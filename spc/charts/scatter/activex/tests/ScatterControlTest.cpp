@@ -83,15 +83,57 @@ TEST_F(ScatterControl, RegistersItsClassWithoutADocumentType) {
         const char *Name;
         int Id;
     };
+    // Every member, type-library order.
     for (TId id : {TId{"LoadCSV", 201},
+                   {"ChartParamSet", 202},
+                   {"LoadParam", 203},
+                   {"SaveParam", 204},
+                   {"HardCopy", 205},
+                   {"BitmapCopy", 206},
+                   {"Init", 207},
+                   {"LoadDB", 208},
+                   {"NowTimeSet", 209},
+                   {"SamplingTimeSet", 210},
+                   {"SamplingTimeScale", 211},
+                   {"SamplingTime", 212},
+                   {"ButtonDrowLock", 213},
+                   {"SetSrc", 214},
+                   {"DecodeXML", 215},
                    {"httpserver", 216},
+                   {"Visible", 217},
                    {"SRC", 218},
-                   {"SetSubComponent", 228},
+                   {"ParentBackground", 219},
+                   {"DoubleBuffered", 220},
+                   {"AlignDisabled", 221},
+                   {"VisibleDockClientCount", 222},
+                   {"DrawTextBiDiModeFlagsReadingOnly", 223},
                    {"Enabled", -514},
+                   {"InitiateAction", 224},
+                   {"IsRightToLeft", 225},
+                   {"UseRightToLeftReading", 226},
+                   {"UseRightToLeftScrollBar", 227},
+                   {"SetSubComponent", 228},
                    {"SaveToBitmap", 229},
+                   {"TitleName", 230},
+                   {"LeftAxisTitle", 231},
+                   {"BottomAxisTitle", 232},
+                   {"LeftAxisScale", 233},
+                   {"BottomAxisScale", 234},
+                   {"ValueFromTo", 235},
                    {"SQL", 236},
-                   {"SoukanDigit", 245}})
+                   {"TitleSize", 237},
+                   {"GetLeftAxisScale", 238},
+                   {"GetBottomAxisScale", 239},
+                   {"GetCorrelationCoefficient", 240},
+                   {"LeftAxisDigitEnabled", 241},
+                   {"LeftAxisDigit", 242},
+                   {"BottomAxisDigitEnabled", 243},
+                   {"BottomAxisDigit", 244},
+                   {"SoukanDigit", 245}}) {
         EXPECT_EQ(Control->GetIDOfName(id.Name), id.Id) << id.Name;
+        // The same table in the library this test links.
+        EXPECT_EQ(MakeAuto<TKorSPCScatterChartX>()->GetIDOfName(id.Name), id.Id) << id.Name;
+    }
 }
 
 TEST_F(ScatterControl, MembersAndTheirGuards) {
@@ -116,6 +158,19 @@ TEST_F(ScatterControl, MembersAndTheirGuards) {
     EXPECT_EQ(Get("LeftAxisDigit").AsInt32(), 0);
     Put("LeftAxisDigit", TVariant(int32_t(2)));
     EXPECT_EQ(form.Settings.YDms, 2);
+    // The size is taken from 1, the digits from 0; below that nothing changes.
+    const struct {
+        const char *Name;
+        int Low, Taken;
+    } limits[] = {{"TitleSize", 0, 1}, {"LeftAxisDigit", -1, 0}, {"BottomAxisDigit", -1, 0}, {"SoukanDigit", -1, 0}};
+    for (const auto &c : limits) {
+        Put(c.Name, TVariant(int32_t(3)));
+        Put(c.Name, TVariant(int32_t(c.Low)));
+        EXPECT_EQ(Get(c.Name).AsInt32(), 3) << c.Name;
+        Put(c.Name, TVariant(int32_t(c.Taken)));
+        EXPECT_EQ(Get(c.Name).AsInt32(), c.Taken) << c.Name;
+    }
+    Put("LeftAxisDigit", TVariant(int32_t(2)));
     Control->Call("LeftAxisScale", TVariant(true), TVariant(50.0), TVariant(-5.0));
     std::vector<TVariant> scale{TVariant(false), TVariant(0.0), TVariant(0.0)};
     Control->CallWith("GetLeftAxisScale", scale);
@@ -129,6 +184,18 @@ TEST_F(ScatterControl, MembersAndTheirGuards) {
     Put("ValueFromTo", TVariant(std::string("2020/01/02,2020/01/01")));
     EXPECT_EQ(RecordedMessages().back().Text, "時刻指定に誤りがあります");
     EXPECT_THROW(Put("ValueFromTo", TVariant(std::string("yesterday,x"))), std::exception);
+    // An empty text is ignored; an end equal to the start is no period.
+    ClearRecordedMessages();
+    Put("ValueFromTo", TVariant(std::string()));
+    EXPECT_TRUE(RecordedMessages().empty());
+    Put("ValueFromTo", TVariant(std::string("2020/01/01 00:00:00,0")));
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages().back().Caption, "エラーメッセージ");
+    EXPECT_EQ(RecordedMessages().back().Flags, unsigned(MB_OK));
+    Put("ValueFromTo", TVariant(std::string("2020/01/01 00:00:00,2020/01/01 00:00:01")));
+    EXPECT_EQ(Get("ValueFromTo").AsText(), "2020/01/01 00:00:00,2020/01/01 00:00:01");
+    Put("SQL", TVariant(std::string()));
+    EXPECT_EQ(form.Settings.DBSQL, "");
 
     Put("SQL", TVariant(std::string("select x, y from t\r\n")));
     EXPECT_EQ(form.Settings.DBSQL, "select x, y from t\r\n---");
