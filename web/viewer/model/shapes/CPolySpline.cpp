@@ -101,7 +101,8 @@ QPainterPath CPolySplinegon::TraceCurve(const TPoint *points, int count) {
 int CPolySplinegon::FlattenLine(const TPoint *points, int count) {
     FFlatCount = count;
     FPathLength = 0;
-    if (FLevelPercent == 0) {
+    // A value below the level's low end gives a negative level: hidden, as at 0.
+    if (FLevelPercent <= 0) {
         FFlatCount = 0;
         return 0;
     }
