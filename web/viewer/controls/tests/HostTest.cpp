@@ -121,6 +121,11 @@ TEST(HostEntries, ConditionsTakePartInTheSubscription) {
     host.EnumerateExpressions([&seen](std::string text) { seen.push_back(text); });
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "[One]=1"), 1);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "[Zero]=1"), 0) << "entry 0 is the default";
+    // Renaming rewrites the conditions from entry 1 on, as it collects them.
+    host.FEntries = {"[A$B.C$D]=1", "", "a.kdt", "[A$B.C$D]=2", "", "b.kdt"};
+    host.RenameAllExpressions({"A$B.C$D"}, {"", "", "", "E"}, 0, nullptr);
+    EXPECT_EQ(host.FEntries[0], "[A$B.C$D]=1");
+    EXPECT_EQ(host.FEntries[3], "[A$B.C$E]=2");
 }
 
 TEST_F(SuiteHosts, TheTrendHostShowsALiveTrendOfItsDefinition) {
@@ -261,6 +266,14 @@ TEST(PlaceholderHosts, AbsentControlsAndTheBaPoint) {
     ASSERT_NE(px.Window(), nullptr);
     EXPECT_FALSE(px.HostsOutsideControl());
     EXPECT_NE(qobject_cast<QLabel *>(px.Window()), nullptr) << "a plain static window stands in";
+    EXPECT_TRUE(px.Window()->isEnabled());
+    for (const uint8_t state : {3, 6, 255}) {
+        CKvCtlPX disabled;
+        Frame(disabled, 0, 0, 80, 40);
+        disabled.FDisplayMode = state;
+        disabled.CreateControlWindow(&viewer, 0, 0, false);
+        EXPECT_FALSE(disabled.Window()->isEnabled()) << +state;
+    }
     EXPECT_TRUE(tags.Update(px));
     EXPECT_EQ(px.FCurrentSource, "first");
     tags.SetNumber("Mode", 1);
