@@ -237,13 +237,15 @@ TEST(DocumentHost, PicturesComeThroughTheViewersFetch) {
     ASSERT_TRUE(picture.save(QString::fromStdString(temp.File("cached.bmp"))));
     TViewerWindow viewer;
     std::string asked;
+    int fetches = 0;
     viewer.Fetch = [&](const std::string &document) {
         asked = document;
+        ++fetches;
         return temp.File("cached.bmp");
     };
     CKvCtlKv host;
     Frame(host, 0, 0, 64, 32);
-    host.FEntries = {"", "", "http://server/plant.bmp", ""};
+    host.FEntries = {"", "", "http://server/plant.bmp", "", "[P]=1", "", "http://server/plant.bmp", ""};
     host.CreateControlWindow(&viewer, 0, 0, false);
     TBoundTags tags;
     tags.Bind(host);
@@ -253,6 +255,24 @@ TEST(DocumentHost, PicturesComeThroughTheViewersFetch) {
     EXPECT_EQ(host.FPictureSize[0], 8);
     const TBitmap image = StaticImage(host, 70, 40, "document-host-picture");
     EXPECT_EQ(const_cast<TBitmap &>(image).Canvas().Pixel(30, 15), TColor(0x00A000));
+    // Another entry with the same picture fetches it again; the same entry does not.
+    EXPECT_FALSE(tags.Update(host));
+    tags.SetNumber("P", 1);
+    EXPECT_TRUE(tags.Update(host));
+    EXPECT_EQ(fetches, 2);
+    EXPECT_FALSE(tags.Update(host));
+    EXPECT_EQ(host.FDisplayModeKv, ModePicture);
+
+    // An entry without its parameter string names no document, as the host began: nothing
+    // changes.
+    CKvCtlKv incomplete;
+    Frame(incomplete, 0, 0, 64, 32);
+    incomplete.FEntries = {"", "", "t.kdt"};
+    incomplete.CreateControlWindow(&viewer, 0, 0, false);
+    tags.Bind(incomplete);
+    EXPECT_FALSE(tags.Update(incomplete));
+    EXPECT_EQ(incomplete.FCurrentSource, "");
+    EXPECT_EQ(incomplete.FDisplayModeKv, ModeNothing);
 }
 
 TEST(PlaceholderHosts, AbsentControlsAndTheBaPoint) {
