@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QPainter>
 
 namespace {
@@ -114,6 +116,43 @@ TEST(PictureRender, GradientsAndNegativeColour) {
     EXPECT_EQ(PixelAt(bitmap, 85, 70), clWhite) << "first colour -1: no fill";
 }
 
+TEST(PictureRender, GradientBandsByEdgeLengthStyleAndCentre) {
+    // Distinct colours along a row of a linear gradient: one band per 32nd of the edge from an
+    // edge of 32 pixels, fewer as the squared edge length falls below 1024, 256, 64 and 16.
+    const auto bands = [](int width) {
+        TBitmap bitmap(60, 20);
+        Paper(bitmap);
+        auto box = Box(0, 0, width, 20, Fill(FillKindGradient, Red, Blue, 0, 1));
+        DrawLive(*box, bitmap);
+        std::set<TColor> colours;
+        for (int x = 0; x < width; ++x)
+            colours.insert(PixelAt(bitmap, x, 10));
+        return colours.size();
+    };
+    EXPECT_EQ(bands(32), 32u);
+    EXPECT_EQ(bands(31), 16u);
+    EXPECT_EQ(bands(4), 4u);
+    EXPECT_EQ(bands(3), 2u);
+
+    TBitmap bitmap(200, 64);
+    Paper(bitmap);
+    // Style 4 takes the corners from the fourth on: its bands run from top to bottom.
+    auto turned = Box(0, 0, 60, 60, Fill(FillKindGradient, Red, Blue, 0, 4));
+    // Style 8 is radial about the middle, row 0 rising to its peak half way out.
+    auto middle = Box(64, 0, 60, 60, Fill(FillKindGradient, Red, Blue, 0, 8));
+    // Style 12 is radial about the first corner: the peak lies across the middle.
+    auto corner = Box(128, 0, 60, 60, Fill(FillKindGradient, Red, Blue, 0, 12));
+    for (CBox *b : {turned.get(), middle.get(), corner.get()})
+        DrawLive(*b, bitmap);
+    SaveForViewing(bitmap, "gradient-styles.png");
+    EXPECT_EQ(PixelAt(bitmap, 5, 30), PixelAt(bitmap, 55, 30));
+    EXPECT_NE(PixelAt(bitmap, 30, 5), PixelAt(bitmap, 30, 30));
+    EXPECT_TRUE(Near(PixelAt(bitmap, 94, 30), Blue, 20)) << "the centre band";
+    EXPECT_TRUE(Near(PixelAt(bitmap, 79, 30), Red, 20)) << "half way out";
+    EXPECT_TRUE(Near(PixelAt(bitmap, 129, 1), Blue, 20)) << "the first corner is the centre";
+    EXPECT_TRUE(Near(PixelAt(bitmap, 158, 30), Red, 20));
+}
+
 TEST(PictureRender, LevelShowsPartOfTheBox) {
     TBitmap bitmap(120, 120);
     Paper(bitmap);
@@ -206,6 +245,14 @@ TEST(PictureRender, BevelFrames) {
     EXPECT_EQ(PixelAt(bitmap, 79, 20), RGB(40, 40, 40));
     EXPECT_EQ(PixelAt(bitmap, 130, 20), clWhite);
     EXPECT_EQ(PixelAt(bitmap, 149, 20), RGB(40, 40, 40)) << "inverted raised looks sunken";
+    // Style 4 is sunken of depth 1: its outline one pixel out.
+    TBitmap one(40, 40);
+    Paper(one);
+    const std::array<TPoint, 5> small = {TPoint{10, 10}, {30, 10}, {30, 30}, {10, 30}, {10, 10}};
+    EXPECT_TRUE(DrawBevel(4, Green, false, 5, small.data(), one.Canvas()));
+    EXPECT_EQ(PixelAt(one, 9, 20), clBlack);
+    EXPECT_EQ(PixelAt(one, 10, 20), RGB(40, 40, 40));
+    EXPECT_EQ(PixelAt(one, 7, 20), clWhite);
     // A polygon frame: the first half light grey, the second half the colour halved.
     EXPECT_EQ(PixelAt(bitmap, 25, 65), RGB(200, 200, 200));
     EXPECT_EQ(PixelAt(bitmap, 55, 85), RGB(0, 0, 100));
