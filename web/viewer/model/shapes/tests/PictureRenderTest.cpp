@@ -15,6 +15,7 @@
 
 #include <set>
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
@@ -413,4 +414,54 @@ TEST(PictureRender, TextLinesAndSevenSegments) {
         runs += blue[i] != blue[i - 1] + 1;
     EXPECT_EQ(runs, 2) << "the middle line is blank";
     EXPECT_GT(blue.back() - blue.front(), 40) << "b sits two lines below a";
+
+    // A digit's strokes are h / 12 thick, made odd: a row across the upper half of a 1 meets
+    // one stroke of that width, for font heights whose twelfth is even and odd.
+    for (const int pixels : {40, 52}) {
+        TBitmap digit(80, 80);
+        Paper(digit);
+        QPainter *p = digit.Canvas().Painter();
+        QFont font("IPAGothic");
+        font.setPixelSize(pixels);
+        p->setFont(font);
+        const int h = QFontMetrics(font).height();
+        const int t = std::max(h / 12 % 2 == 0 ? h / 12 - 1 : h / 12, 1);
+        DrawSegmentText(digit.Canvas(), true, false, Red, TA_LEFT | TA_TOP, {4, 4}, "1", nullptr);
+        int inked = 0;
+        for (int x = 0; x < 80; ++x)
+            inked += PixelAt(digit, x, 4 + h / 4) == Red;
+        EXPECT_EQ(inked, t) << pixels << " " << h;
+    }
+
+    // Of 70 lines the first 64 are shown; 64 lines all.
+    for (const int count : {64, 70}) {
+        TBitmap tall(60, 760);
+        Paper(tall);
+        CChar many;
+        many.FCornerA = {0, 0};
+        many.FCornerB = {60 * 16, 760 * 16};
+        many.SetCornersFromPoints(many.FCornerA, many.FCornerB);
+        many.BuildRoundedOutline(true, 0, 0);
+        std::string text = "x";
+        for (int i = 1; i < count; ++i)
+            text += "\\nx";
+        many.FCurrentText = text;
+        many.FCurrentColor = Blue;
+        many.FFontFace = "IPAGothic";
+        many.FFontHeight = 8;
+        many.FAlignment = 0;
+        many.RecalcGeometry();
+        many.FDisplayMode = 1;
+        DrawLive(many, tall);
+        int shown = 0;
+        bool before = false;
+        for (int y = 0; y < 760; ++y) {
+            bool inked = false;
+            for (int x = 0; x < 60 && !inked; ++x)
+                inked = Near(PixelAt(tall, x, y), Blue, 100);
+            shown += inked && !before;
+            before = inked;
+        }
+        EXPECT_EQ(shown, 64) << count;
+    }
 }
