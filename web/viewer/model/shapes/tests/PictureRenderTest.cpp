@@ -359,6 +359,66 @@ TEST(PictureRender, DeepShadowDrawsItsVisibleSteps) {
     EXPECT_GT(shadow, 1000);
 }
 
+TEST(PictureRender, TextShadowsAndRaisedLetters) {
+    // One big letter, its shadow and effect as given.
+    const auto draw = [](TBitmap &bitmap, int height, int effect, int kind, int direction, int depth) {
+        Paper(bitmap);
+        CChar text;
+        text.FCornerA = {20 * 16, 20 * 16};
+        text.FCornerB = {140 * 16, 100 * 16};
+        text.SetCornersFromPoints(text.FCornerA, text.FCornerB);
+        text.BuildRoundedOutline(true, 0, 0);
+        text.FCurrentText = "H";
+        text.FCurrentColor = Red;
+        text.FFontFace = "IPAGothic";
+        text.FFontHeight = static_cast<int16_t>(height);
+        text.FAlignment = 4;
+        text.SetTextEffect(0, effect);
+        text.SetTextEffect(1, kind);
+        text.SetTextEffect(2, direction);
+        text.SetTextEffect(3, depth);
+        text.SetTextEffect(4, Blue);
+        text.RecalcGeometry();
+        text.FDisplayMode = 1;
+        DrawLive(text, bitmap);
+    };
+    // The box of the pixels of a colour: left, top.
+    const auto corner = [](TBitmap &bitmap, TColor colour) {
+        TPoint c{1000, 1000};
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (PixelAt(bitmap, x, y) == colour)
+                    c = {std::min(c.X, x), std::min(c.Y, y)};
+        return c;
+    };
+    const auto count = [](TBitmap &bitmap, TColor colour) {
+        int n = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                n += PixelAt(bitmap, x, y) == colour;
+        return n;
+    };
+    TBitmap b(160, 120);
+    // Direction 5 puts a plain shadow left and below; 6 right and above.
+    for (const auto &[direction, sign] : {std::pair{5, -1}, {6, 1}}) {
+        draw(b, 40, 0, 0, direction, 3);
+        const TPoint letter = corner(b, Red), shadow = corner(b, Blue);
+        EXPECT_EQ(shadow.X - letter.X, sign * 4) << direction << ": n = trunc(3 sqrt 2 + 0.5)";
+        EXPECT_EQ(shadow.Y - letter.Y, -sign * 4);
+    }
+    // A shaded extrusion runs from the text colour towards the shadow colour without reaching it.
+    draw(b, 40, 0, 2, 7, 4);
+    SaveForViewing(b, "text-extrusion.png");
+    EXPECT_EQ(count(b, Blue), 0);
+    EXPECT_GT(count(b, InterpolateColor(Red, Blue, 5, 6)), 0) << "the deepest step";
+    // Raised letters get their dark copy only from a font width above 12.
+    draw(b, 24, 1, 0, 0, 0);
+    EXPECT_EQ(count(b, clBlack), 0);
+    draw(b, 26, 1, 0, 0, 0);
+    SaveForViewing(b, "text-raised.png");
+    EXPECT_GT(count(b, clBlack), 0);
+}
+
 TEST(PictureRender, TextLinesAndSevenSegments) {
     TBitmap bitmap(320, 200);
     Paper(bitmap);
