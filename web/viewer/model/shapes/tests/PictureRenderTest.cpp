@@ -419,6 +419,59 @@ TEST(PictureRender, TextShadowsAndRaisedLetters) {
     EXPECT_GT(count(b, clBlack), 0);
 }
 
+TEST(PictureRender, TextAlignmentCodesPlaceTheLinesInTheFrame) {
+    // Codes 0 to 8: left, centre, right in columns; first row, middle and last row in rows.
+    for (int code = 0; code < 9; ++code) {
+        TBitmap b(160, 120);
+        Paper(b);
+        CChar text;
+        text.FCornerA = {20 * 16, 20 * 16};
+        text.FCornerB = {140 * 16, 100 * 16};
+        text.SetCornersFromPoints(text.FCornerA, text.FCornerB);
+        text.BuildRoundedOutline(true, 0, 0);
+        text.FCurrentText = "Hi";
+        text.FCurrentColor = Red;
+        text.FFontFace = "IPAGothic";
+        text.FFontHeight = 20;
+        text.FAlignment = static_cast<uint8_t>(code);
+        text.RecalcGeometry();
+        text.FDisplayMode = 1;
+        DrawLive(text, b);
+        int l = 1000, t = 1000, r = -1, bottom = -1;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (Near(PixelAt(b, x, y), Red, 100)) {
+                    l = std::min(l, x);
+                    t = std::min(t, y);
+                    r = std::max(r, x);
+                    bottom = std::max(bottom, y);
+                }
+        SCOPED_TRACE(code);
+        switch (code % 3) {
+        case 0:
+            EXPECT_LE(l - 20, 4);
+            break;
+        case 1:
+            EXPECT_NEAR((l + r) / 2.0, 80, 3);
+            break;
+        default:
+            EXPECT_LE(140 - r, 8);
+            break;
+        }
+        switch (code / 3) {
+        case 0:
+            EXPECT_LE(t - 20, 6);
+            break;
+        case 1:
+            EXPECT_NEAR((t + bottom) / 2.0, 60, 3);
+            break;
+        default:
+            EXPECT_LE(100 - bottom, 8);
+            break;
+        }
+    }
+}
+
 TEST(PictureRender, TextLinesAndSevenSegments) {
     TBitmap bitmap(320, 200);
     Paper(bitmap);
