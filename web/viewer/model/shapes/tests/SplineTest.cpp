@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "web/viewer/model/shapes/CFan.h"
 #include "web/viewer/model/shapes/CLine.h"
+#include "web/viewer/model/shapes/CPixmaps.h"
 #include "web/viewer/model/shapes/CPolySpline.h"
 #include "web/viewer/model/shapes/CPolygon.h"
 #include "web/viewer/model/shapes/StyledLine.h"
@@ -109,6 +110,35 @@ TEST(Spline, SoftwareFlatteningListsTheChords) {
     segments.clear();
     s->DrawCurveOutline(b.Canvas(), -1, 0, 0, {1, 0, 0, 1}, &segments);
     EXPECT_TRUE(segments.empty());
+}
+
+TEST(Spline, AClosedSplineFillsBetweenItsCurveAndTheChord) {
+    const TColor Yellow = RGB(255, 255, 0);
+    auto solid = Arch<CPolySplinegon>(clBlack, 1, 1);
+    solid->SetFillKind(FillKindSolid);
+    solid->SetFillColor(0, Yellow);
+    TBitmap b = Drawn(*solid, &Live);
+    SaveForViewing(b, "splinegon-solid.png");
+    EXPECT_EQ(PixelAt(b, 80, 60), Yellow) << "under the curve";
+    EXPECT_EQ(PixelAt(b, 80, 98), Yellow) << "down to the chord";
+    EXPECT_EQ(PixelAt(b, 25, 30), clWhite) << "outside the curve, inside its box";
+    // A picture fill without a picture: grey over the box, clipped to the curve.
+    auto picture = Arch<CPolySplinegon>(clBlack, 1, 1);
+    picture->SetFillKind(FillKindPicture);
+    picture->SetFillColor(0, 0);
+    picture->FFill.FPictureIndex = -1;
+    CPixmaps store;
+    TBitmap g(160, 120);
+    Paper(g);
+    TPictureDrawArgs args;
+    args.RunFlags = &Live;
+    args.Pass = PassNormal;
+    args.UpdateRect = {0, 0, 160, 120};
+    args.Pictures = &store;
+    picture->Draw(g.Canvas(), args);
+    SaveForViewing(g, "splinegon-no-picture.png");
+    EXPECT_EQ(PixelAt(g, 80, 60), TColor(0x808080));
+    EXPECT_EQ(PixelAt(g, 25, 30), clWhite);
 }
 
 TEST(Spline, FlowingDotsMoveWithThePhase) {
