@@ -246,6 +246,17 @@ TEST(PictureRender, BevelFrames) {
     EXPECT_EQ(PixelAt(bitmap, 79, 20), RGB(40, 40, 40));
     EXPECT_EQ(PixelAt(bitmap, 130, 20), clWhite);
     EXPECT_EQ(PixelAt(bitmap, 149, 20), RGB(40, 40, 40)) << "inverted raised looks sunken";
+    // Style 7 gives a polygon frame a pen of width 0, which still draws one pixel wide.
+    TBitmap thin(80, 60);
+    Paper(thin);
+    const std::array<TPoint, 5> rhombus = {TPoint{40, 5}, {70, 25}, {40, 45}, {10, 25}, {40, 5}};
+    EXPECT_TRUE(DrawBevel(7, RGB(0, 0, 200), false, 5, rhombus.data(), thin.Canvas()));
+    int framed = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x)
+            framed += PixelAt(thin, x, y) != clWhite;
+    EXPECT_GT(framed, 80);
+    EXPECT_LT(framed, 200) << "one pixel wide";
     // Style 4 is sunken of depth 1: its outline one pixel out.
     TBitmap one(40, 40);
     Paper(one);
