@@ -105,6 +105,15 @@ TEST(Spline, SoftwareFlatteningListsTheChords) {
     }
     EXPECT_LE(farthest, 1.0);
     EXPECT_EQ(PixelAt(b, 80, 40), clBlack) << "the top of the flattened curve";
+    // A straight segment is one chord, however long.
+    auto straight = Arch<CPolySplinegon>(clBlack, 1, 1);
+    straight->FUnitOutline = {{0, 160}, {625 * 16, 160}, {19375 * 16, 160}, {20000 * 16, 160}};
+    straight->FUnitOutline.resize(static_cast<size_t>(straight->FOutlineCapacity));
+    straight->SetCornersFromPoints({0, 0}, {20000 * 16, 320});
+    straight->RecalcGeometry();
+    std::vector<uint32_t> chord;
+    straight->DrawCurveOutline(b.Canvas(), -1, 0, 0, {1, 0, 0, 1}, &chord);
+    EXPECT_EQ(chord, (std::vector<uint32_t>{10u, (20000u << 16) | 10u}));
     // A chain that is not 3n + 1 points is refused.
     s->FDevicePointCount = 3;
     segments.clear();
