@@ -114,13 +114,13 @@ TEST(Spline, SoftwareFlatteningListsTheChords) {
     std::vector<uint32_t> chord;
     straight->DrawCurveOutline(b.Canvas(), -1, 0, 0, {1, 0, 0, 1}, &chord);
     EXPECT_EQ(chord, (std::vector<uint32_t>{10u, (20000u << 16) | 10u}));
-    // Splitting stops 8 levels deep: a curve whose control points stand 40000 pixels off its
+    // Splitting stops 8 levels deep: a curve whose control points stand 100000 pixels off its
     // chord needs more everywhere, and gets 256 chords.
     auto deep = Arch<CPolySplinegon>(clBlack, 1, 1);
-    deep->FUnitOutline = {{100 * 16, 50000 * 16}, {100 * 16, 10000 * 16}, {20100 * 16, 10000 * 16},
+    deep->FUnitOutline = {{100 * 16, 50000 * 16}, {100 * 16, -50000 * 16}, {20100 * 16, -50000 * 16},
                           {20100 * 16, 50000 * 16}};
     deep->FUnitOutline.resize(static_cast<size_t>(deep->FOutlineCapacity));
-    deep->SetCornersFromPoints({100 * 16, 10000 * 16}, {20100 * 16, 50000 * 16});
+    deep->SetCornersFromPoints({100 * 16, -50000 * 16}, {20100 * 16, 50000 * 16});
     deep->RecalcGeometry();
     std::vector<uint32_t> pieces;
     deep->DrawCurveOutline(b.Canvas(), -1, 0, 0, {1, 0, 0, 1}, &pieces);
