@@ -184,6 +184,7 @@ TEST(BaBridge, ScreenPointsDrawLiveFromTheServer) {
     host.FEntries = {"", "BA:AHU-01:LNP", "", ""};
     host.CreateControlWindow(nullptr, 0, 0, false);
     ASSERT_EQ(host.FBaPointName, "AHU-01");
+    EXPECT_EQ(host.FBaPointOption, "LNP");
     tags.Update(host);
     TBitmap hosted = StaticImage(host, 160, 120, "ba-hosted-point");
     EXPECT_EQ(host.FPointState[0], 1) << "drawn by the library, not as a placeholder";

@@ -843,10 +843,34 @@ TEST_F(ControlWindows, PictureWindowShowsItsFileOrAGreyRectangle) {
     EXPECT_FALSE(w->IsGrayRect()) << "a JPEG of a bitmap picture goes through the loader";
     EXPECT_EQ(c->SetImageFile(temp.File("p.jpg")), -1);
     EXPECT_TRUE(w->IsGrayRect());
-    EXPECT_EQ(c->SetImageFile(temp.File("cursor.ani")), 0);
-    EXPECT_EQ(c->FImageKind, CKvCtlPicture::KindCursor);
+    // The extension decides the kind, in any case.
+    for (const auto &[file, kind] : {std::pair{"cursor.ani", CKvCtlPicture::KindCursor},
+                                     {"arrow.Cur", CKvCtlPicture::KindCursor},
+                                     {"mark.ICO", CKvCtlPicture::KindIcon},
+                                     {"plan.emf", CKvCtlPicture::KindMetafile},
+                                     {"back.bMp", CKvCtlPicture::KindBitmap}}) {
+        EXPECT_EQ(c->SetImageFile(temp.File(file)), 0) << file;
+        EXPECT_EQ(c->FImageKind, kind) << file;
+    }
+    EXPECT_EQ(c->SetImageFile(temp.File("noextension")), -1);
+    EXPECT_EQ(c->FImageKind, CKvCtlPicture::KindBitmap) << "an unknown extension keeps the kind";
     auto missing = Live<CKvCtlPicture>(Viewer, [&](CKvCtlPicture &p) { p.FImageFile = temp.File("none.bmp"); });
     EXPECT_TRUE(static_cast<TPictureWindow *>(missing->Window())->IsGrayRect());
+    // The static image: the file stretched into the frame, grey for a missing or no file.
+    QImage blue(4, 4, QImage::Format_RGB32);
+    blue.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(blue.save(QString::fromStdString(temp.File("blue.bmp")), "BMP"));
+    const auto middle = [](CKvCtlPicture &p, const std::string &file, const std::string &name) {
+        p.FImageFile = file;
+        p.FImageKind = CKvCtlPicture::KindBitmap;
+        const TRect &b = p.FBounds;
+        TBitmap image = StaticImage(p, b.Right + 10, b.Bottom + 10, name);
+        return image.Canvas().Pixel((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    };
+    EXPECT_EQ(middle(*missing, temp.File("blue.bmp"), "picture-static"), TColor(0xFF0000));
+    const TColor grey = middle(*missing, temp.File("none.bmp"), "picture-missing");
+    EXPECT_NE(grey, TColor(0xFFFFFF));
+    EXPECT_EQ(grey, middle(*missing, "", "picture-empty"));
     Viewer.Sent.clear();
     Mouse(w, QEvent::MouseButtonPress, {3, 3});
     Mouse(w, QEvent::MouseButtonRelease, {3, 3});

@@ -121,6 +121,11 @@ TEST(HostEntries, ConditionsTakePartInTheSubscription) {
     host.EnumerateExpressions([&seen](std::string text) { seen.push_back(text); });
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "[One]=1"), 1);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "[Zero]=1"), 0) << "entry 0 is the default";
+    // Renaming rewrites the conditions from entry 1 on, as it collects them.
+    host.FEntries = {"[A$B.C$D]=1", "", "a.kdt", "[A$B.C$D]=2", "", "b.kdt"};
+    host.RenameAllExpressions({"A$B.C$D"}, {"", "", "", "E"}, 0, nullptr);
+    EXPECT_EQ(host.FEntries[0], "[A$B.C$D]=1");
+    EXPECT_EQ(host.FEntries[3], "[A$B.C$E]=2");
 }
 
 TEST_F(SuiteHosts, TheTrendHostShowsALiveTrendOfItsDefinition) {
@@ -232,13 +237,15 @@ TEST(DocumentHost, PicturesComeThroughTheViewersFetch) {
     ASSERT_TRUE(picture.save(QString::fromStdString(temp.File("cached.bmp"))));
     TViewerWindow viewer;
     std::string asked;
+    int fetches = 0;
     viewer.Fetch = [&](const std::string &document) {
         asked = document;
+        ++fetches;
         return temp.File("cached.bmp");
     };
     CKvCtlKv host;
     Frame(host, 0, 0, 64, 32);
-    host.FEntries = {"", "", "http://server/plant.bmp", ""};
+    host.FEntries = {"", "", "http://server/plant.bmp", "", "[P]=1", "", "http://server/plant.bmp", ""};
     host.CreateControlWindow(&viewer, 0, 0, false);
     TBoundTags tags;
     tags.Bind(host);
@@ -248,6 +255,24 @@ TEST(DocumentHost, PicturesComeThroughTheViewersFetch) {
     EXPECT_EQ(host.FPictureSize[0], 8);
     const TBitmap image = StaticImage(host, 70, 40, "document-host-picture");
     EXPECT_EQ(const_cast<TBitmap &>(image).Canvas().Pixel(30, 15), TColor(0x00A000));
+    // Another entry with the same picture fetches it again; the same entry does not.
+    EXPECT_FALSE(tags.Update(host));
+    tags.SetNumber("P", 1);
+    EXPECT_TRUE(tags.Update(host));
+    EXPECT_EQ(fetches, 2);
+    EXPECT_FALSE(tags.Update(host));
+    EXPECT_EQ(host.FDisplayModeKv, ModePicture);
+
+    // An entry without its parameter string names no document, as the host began: nothing
+    // changes.
+    CKvCtlKv incomplete;
+    Frame(incomplete, 0, 0, 64, 32);
+    incomplete.FEntries = {"", "", "t.kdt"};
+    incomplete.CreateControlWindow(&viewer, 0, 0, false);
+    tags.Bind(incomplete);
+    EXPECT_FALSE(tags.Update(incomplete));
+    EXPECT_EQ(incomplete.FCurrentSource, "");
+    EXPECT_EQ(incomplete.FDisplayModeKv, ModeNothing);
 }
 
 TEST(PlaceholderHosts, AbsentControlsAndTheBaPoint) {
@@ -261,6 +286,14 @@ TEST(PlaceholderHosts, AbsentControlsAndTheBaPoint) {
     ASSERT_NE(px.Window(), nullptr);
     EXPECT_FALSE(px.HostsOutsideControl());
     EXPECT_NE(qobject_cast<QLabel *>(px.Window()), nullptr) << "a plain static window stands in";
+    EXPECT_TRUE(px.Window()->isEnabled());
+    for (const uint8_t state : {3, 6, 255}) {
+        CKvCtlPX disabled;
+        Frame(disabled, 0, 0, 80, 40);
+        disabled.FDisplayMode = state;
+        disabled.CreateControlWindow(&viewer, 0, 0, false);
+        EXPECT_FALSE(disabled.Window()->isEnabled()) << +state;
+    }
     EXPECT_TRUE(tags.Update(px));
     EXPECT_EQ(px.FCurrentSource, "first");
     tags.SetNumber("Mode", 1);

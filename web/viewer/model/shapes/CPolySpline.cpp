@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 static CObject *CreatePolySplinegon() {
     return new CPolySplinegon;
@@ -52,8 +53,10 @@ void Subdivide(const std::array<TPoint, 4> &q, int depth, std::vector<TPoint> &o
     const TPoint a = q[0], b = q[1], c = q[2], d = q[3];
     const double dx = d.X - a.X, dy = d.Y - a.Y;
     const double chord = std::hypot(dx, dy);
+    // In 64 bits: the sixteenths of a long curve square past the int range.
     const auto between = [&](TPoint p) {
-        return std::abs(dx) >= std::abs(dy) ? (p.X - a.X) * (p.X - d.X) <= 0 : (p.Y - a.Y) * (p.Y - d.Y) <= 0;
+        return std::abs(dx) >= std::abs(dy) ? int64_t(p.X - a.X) * (p.X - d.X) <= 0
+                                            : int64_t(p.Y - a.Y) * (p.Y - d.Y) <= 0;
     };
     const auto near = [&](TPoint p) {
         if (chord == 0)
@@ -101,7 +104,8 @@ QPainterPath CPolySplinegon::TraceCurve(const TPoint *points, int count) {
 int CPolySplinegon::FlattenLine(const TPoint *points, int count) {
     FFlatCount = count;
     FPathLength = 0;
-    if (FLevelPercent == 0) {
+    // A value below the level's low end gives a negative level: hidden, as at 0.
+    if (FLevelPercent <= 0) {
         FFlatCount = 0;
         return 0;
     }

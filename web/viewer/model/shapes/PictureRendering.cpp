@@ -159,8 +159,9 @@ void DrawPolygonBevel(int style, TColor colour, bool inverted, int count, const 
     bool darkFirst = style > 3;
     if (inverted)
         darkFirst = !darkFirst;
+    // Style 7 comes to width 0: a pen of width 0 still draws one pixel wide.
     const int width = ((style <= 3 ? style : style - 3) % 4) * 2;
-    if (count < 3 || width == 0)
+    if (count < 3)
         return;
     // The closed outline, starting at the corner that begins the top edge.
     const int ring = count - 1;

@@ -30,9 +30,9 @@ public:
     int FChanges = 0;
 };
 
-class DynamicsTest : public ::testing::Test {
-protected:
-    DynamicsTest() {
+// A shape under a parent with its saved geometry, and the tables its expressions bind to.
+struct TDynamicsBench {
+    TDynamicsBench() {
         FTags.Init();
         FVariables.Init();
         FParent.RecalcGeometry();
@@ -76,6 +76,8 @@ protected:
     TRecordingShape FShape;
 };
 
+class DynamicsTest : public ::testing::Test, protected TDynamicsBench {};
+
 void AddStates(StateList &list, std::initializer_list<std::pair<uint8_t, const char *>> entries) {
     list.FEnabled = 1;
     for (const auto &[mode, condition] : entries) {
@@ -114,17 +116,20 @@ TEST_F(DynamicsTest, StateListSelectsTheFirstTrueEntry) {
     EXPECT_EQ(FShape.FChanges, 4);
 }
 
-TEST_F(DynamicsTest, ModesFourAndFiveCountEveryChangeOfTheEntry) {
-    AddStates(*FShape.FStateList, {{4, "[A]"}, {4, "[B]"}});
-    Bind();
-    Set("A", 1);
-    Set("B", 0);
-    Cycle();
-    ASSERT_EQ(FShape.FDisplayMode, 4);
-    Set("A", 0);
-    Set("B", 1);
-    EXPECT_EQ(Cycle().Count(), 1);
-    EXPECT_EQ(FShape.FSelectedState, 2);
+TEST(Dynamics, ModesFourAndFiveCountEveryChangeOfTheEntry) {
+    for (const uint8_t mode : {4, 5}) {
+        TDynamicsBench d;
+        AddStates(*d.FShape.FStateList, {{mode, "[A]"}, {mode, "[B]"}});
+        d.Bind();
+        d.Set("A", 1);
+        d.Set("B", 0);
+        d.Cycle();
+        ASSERT_EQ(d.FShape.FDisplayMode, mode);
+        d.Set("A", 0);
+        d.Set("B", 1);
+        EXPECT_EQ(d.Cycle().Count(), 1) << +mode;
+        EXPECT_EQ(d.FShape.FSelectedState, 2);
+    }
 }
 
 TEST_F(DynamicsTest, AHiddenObjectWithAnUnchangedStateEvaluatesNothingElse) {
@@ -194,6 +199,24 @@ TEST_F(DynamicsTest, MoveLimitsMayBeExpressions) {
     EXPECT_EQ(FShape.FLocal.Y, (20 + 100) * 16);
 }
 
+TEST(Dynamics, ForcedMoveLimitsCountWithoutAValue) {
+    // A value that gives no number, and one unchanged limit: a change only when forced, and the
+    // offset is then that of 0.
+    for (const bool minimum : {true, false}) {
+        TDynamicsBench d;
+        MoveRecord &m = *d.FShape.FMoveY;
+        m.FEnabled = 1;
+        m.FExpression = "\"text\"";
+        m.FStartOffset = 10;
+        m.FEndOffset = 100;
+        (minimum ? m.FMaximumText : m.FMinimumText).clear();
+        d.Bind();
+        EXPECT_EQ(d.Cycle(0).Count(), 0) << minimum;
+        EXPECT_EQ(d.Cycle(1).Count(), 2) << "the old and the new place";
+        EXPECT_EQ(d.FShape.FLocal.Y, (20 + 10) * 16);
+    }
+}
+
 TEST_F(DynamicsTest, ScaleKeepsTheCentreOfTheBounds) {
     ScaleRecord &s = *FShape.FScaleX;
     s.FEnabled = 1;
@@ -204,6 +227,8 @@ TEST_F(DynamicsTest, ScaleKeepsTheCentreOfTheBounds) {
     Set("S", 50);
     Cycle();
     EXPECT_DOUBLE_EQ(FShape.FLocal.A, 2.0);
+    EXPECT_EQ(Cycle(0).Count(), 0) << "the same value changes nothing";
+    EXPECT_EQ(Cycle(1).Count(), 1) << "unless forced";
     EXPECT_DOUBLE_EQ(FShape.FLocal.D, 1.0);
     EXPECT_DOUBLE_EQ(FShape.FCurrentScaleX, 2.0);
     // The bounds' centre (25, 40) pixels, 240 sixteenths right of the origin, stays in place.
@@ -272,6 +297,10 @@ TEST(Dynamics, RotationAnglesPerDirectionAndTurns) {
         r.FExtraTurns = c.FTurns;
         shape.ApplyRotation(c.FValue, true);
         EXPECT_DOUBLE_EQ(shape.FCurrentRotation, c.FAngle) << c.FStart << "->" << c.FEnd << " dir " << +c.FDirection;
+        // An empty input range turns to 0 degrees, not to the start angle.
+        r.FMinimum = r.FMaximum = 10;
+        shape.ApplyRotation(c.FValue, true);
+        EXPECT_EQ(shape.FCurrentRotation, 0);
     }
 }
 
@@ -308,7 +337,12 @@ TEST_F(DynamicsTest, MarkerFollowsItsExpression) {
     Set("M", kInvalidNumber); // counts as not 0
     Cycle();
     EXPECT_EQ(FShape.FMarkerState, 1);
-    EXPECT_EQ(FShape.FChanges, 3);
+    Set("M", 0);
+    Cycle();
+    Set("M", -2);
+    Cycle();
+    EXPECT_EQ(FShape.FMarkerState, 1) << "a negative value is not 0 either";
+    EXPECT_EQ(FShape.FChanges, 5);
 }
 
 TEST_F(DynamicsTest, ColourValueAndTextListsPickTheirEntries) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -168,6 +169,36 @@ TEST_F(ObjectDrag, TurningPastTheHalfTurnKeepsCounting) {
     const double after = FTags.Find("Angle")->FSecondNumber;
     EXPECT_GT(after, before);
     EXPECT_NEAR(after, 180 + std::atan2(10, 50) * 180 / 3.14159265358979, 1e-6);
+}
+
+TEST_F(ObjectDrag, TurnsPerDirectionAndAcrossTheZeroLine) {
+    struct TCase {
+        const char *Name;
+        uint8_t Direction;
+        int16_t Start, End;
+        int PressDy, StepDy; // pixels off the centre line, 50 pixels right of the centre
+        double Expected;
+    };
+    const TCase cases[] = {
+        {"a small turn across 0 degrees is no half turn", 0, 0, 90, 4, -4, 0},
+        {"and back the other way", 0, 0, 90, -4, 4, 2 * std::atan2(4, 50) * 180 / std::numbers::pi / 90 * 100},
+        {"clockwise from 90 down to 0", 1, 90, 0, 0, -50, 50},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Action(9);
+        RotationRecord &r = Bind(FObject.FRotation, "[Angle]", 0, 100);
+        r.FDirection = c.Direction;
+        r.FStartAngle = c.Start;
+        r.FEndAngle = c.End;
+        r.FLastInput = 0;
+        Tag("Angle", 0);
+        const TRect &b = FObject.FBounds;
+        const int cx = (b.Left + b.Right) / 2, cy = (b.Top + b.Bottom) / 2;
+        FDrag.BeginDrag(cx + 50, cy + c.PressDy);
+        FDrag.DragStep(cx + 50, cy + c.StepDy);
+        EXPECT_NEAR(FTags.Find("Angle")->FSecondNumber, c.Expected, 1e-9);
+    }
 }
 
 TEST_F(ObjectDrag, ConfirmationDecidesTheWrite) {

@@ -71,7 +71,11 @@ TEST(PageScriptCall, CallsThePageFunctionWithStringsAndNumbers) {
     EXPECT_TRUE(CallPageScript(&page, "refresh()"));
     EXPECT_TRUE(CallPageScript(&page, "show(\"a,b\", 2.5)"));
     EXPECT_TRUE(CallPageScript(&page, "check(abc)"));
-    EXPECT_EQ(page.Script->Calls, (std::vector<std::string>{"refresh()", "show(a,b|2.5)", "check(0)"}));
+    EXPECT_TRUE(CallPageScript(&page, "check(+2)"));
+    EXPECT_TRUE(CallPageScript(&page, "check(-1.5e1)"));
+    EXPECT_TRUE(CallPageScript(&page, "check(7kg)"));
+    EXPECT_EQ(page.Script->Calls, (std::vector<std::string>{"refresh()", "show(a,b|2.5)", "check(0)", "check(2)",
+                                                           "check(-15)", "check(7)"}));
     EXPECT_EQ(page.Script->Kinds, (std::vector<TVarType>{TVarType::Text, TVarType::Double}));
     EXPECT_FALSE(CallPageScript(&page, "missing(1)")) << "a name the page does not know";
     EXPECT_FALSE(CallPageScript(&page, "refresh")) << "no parenthesis";

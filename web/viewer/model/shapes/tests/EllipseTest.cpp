@@ -150,6 +150,13 @@ TEST(Ellipse, ArchBuffersAndTinySweeps) {
     arch.FEndAngle = 0.01; // n < 2
     arch.BuildOutline();
     EXPECT_EQ(arch.FOutlineCount, 33);
+    // Two and a half steps are two; just under two steps are sixteen.
+    arch.FEndAngle = 2.5 * Pi / 32;
+    arch.BuildOutline();
+    EXPECT_EQ(arch.FOutlineCount, 5);
+    arch.FEndAngle = 1.9 * Pi / 32;
+    arch.BuildOutline();
+    EXPECT_EQ(arch.FOutlineCount, 33);
     // A full ring: 64 steps.
     arch.FEndAngle = 2 * Pi;
     arch.BuildOutline();
@@ -240,6 +247,9 @@ TEST(Ellipse, ArchThicknessFollowsItsExpression) {
     b.Set("T", 25);
     ASSERT_EQ(arch->UpdateDynamicGeometry(b.Tags, b.Variables, b.Context, ""), 1);
     EXPECT_EQ(arch->FThicknessRatio, 0.25);
+    b.Set("T", -10);
+    ASSERT_EQ(arch->UpdateDynamicGeometry(b.Tags, b.Variables, b.Context, ""), 1);
+    EXPECT_EQ(arch->FThicknessRatio, 0.0) << "clamped to 0 percent";
     EXPECT_EQ(arch->FStartAngle, 0);
     EXPECT_NEAR(arch->FEndAngle, Pi, 1e-12);
 }
@@ -292,6 +302,15 @@ TEST(Ellipse, AngularLevelFills) {
     EXPECT_EQ(fill(50, 5).front(), (TPoint{0, 400}));
     EXPECT_EQ(fill(25, 6).front(), (TPoint{283, 283})) << "from a quarter of the sweep to its end";
     EXPECT_EQ(fill(25, 7).front(), (TPoint{400, 0}));
+    // Modes 3 and 8 are the picture's own: a band from the right edge, and no fill shape.
+    EXPECT_EQ(fill(50, 3), (std::vector<TPoint>{{0, -100}, {100, -100}, {100, 100}, {0, 100}}));
+    EXPECT_EQ(fill(50, 8), frame);
+    // A sweep of nothing still gives its one angle twice and the centre; a backward sweep only
+    // the centre.
+    bow->FEndAngle = 0;
+    EXPECT_EQ(fill(50, 4), (std::vector<TPoint>{{400, 0}, {400, 0}, {0, 0}}));
+    bow->FEndAngle = -Pi;
+    EXPECT_EQ(fill(50, 4), (std::vector<TPoint>{{0, 0}}));
 }
 
 TEST(Ellipse, ClassCodes) {

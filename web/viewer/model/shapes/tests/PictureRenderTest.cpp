@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
@@ -114,6 +117,43 @@ TEST(PictureRender, GradientsAndNegativeColour) {
     EXPECT_EQ(PixelAt(bitmap, 85, 70), clWhite) << "first colour -1: no fill";
 }
 
+TEST(PictureRender, GradientBandsByEdgeLengthStyleAndCentre) {
+    // Distinct colours along a row of a linear gradient: one band per 32nd of the edge from an
+    // edge of 32 pixels, fewer as the squared edge length falls below 1024, 256, 64 and 16.
+    const auto bands = [](int width) {
+        TBitmap bitmap(60, 20);
+        Paper(bitmap);
+        auto box = Box(0, 0, width, 20, Fill(FillKindGradient, Red, Blue, 0, 1));
+        DrawLive(*box, bitmap);
+        std::set<TColor> colours;
+        for (int x = 0; x < width; ++x)
+            colours.insert(PixelAt(bitmap, x, 10));
+        return colours.size();
+    };
+    EXPECT_EQ(bands(32), 32u);
+    EXPECT_EQ(bands(31), 16u);
+    EXPECT_EQ(bands(4), 4u);
+    EXPECT_EQ(bands(3), 2u);
+
+    TBitmap bitmap(200, 64);
+    Paper(bitmap);
+    // Style 4 takes the corners from the fourth on: its bands run from top to bottom.
+    auto turned = Box(0, 0, 60, 60, Fill(FillKindGradient, Red, Blue, 0, 4));
+    // Style 8 is radial about the middle, row 0 rising to its peak half way out.
+    auto middle = Box(64, 0, 60, 60, Fill(FillKindGradient, Red, Blue, 0, 8));
+    // Style 12 is radial about the first corner: the peak lies across the middle.
+    auto corner = Box(128, 0, 60, 60, Fill(FillKindGradient, Red, Blue, 0, 12));
+    for (CBox *b : {turned.get(), middle.get(), corner.get()})
+        DrawLive(*b, bitmap);
+    SaveForViewing(bitmap, "gradient-styles.png");
+    EXPECT_EQ(PixelAt(bitmap, 5, 30), PixelAt(bitmap, 55, 30));
+    EXPECT_NE(PixelAt(bitmap, 30, 5), PixelAt(bitmap, 30, 30));
+    EXPECT_TRUE(Near(PixelAt(bitmap, 94, 30), Blue, 20)) << "the centre band";
+    EXPECT_TRUE(Near(PixelAt(bitmap, 79, 30), Red, 20)) << "half way out";
+    EXPECT_TRUE(Near(PixelAt(bitmap, 129, 1), Blue, 20)) << "the first corner is the centre";
+    EXPECT_TRUE(Near(PixelAt(bitmap, 158, 30), Red, 20));
+}
+
 TEST(PictureRender, LevelShowsPartOfTheBox) {
     TBitmap bitmap(120, 120);
     Paper(bitmap);
@@ -206,6 +246,25 @@ TEST(PictureRender, BevelFrames) {
     EXPECT_EQ(PixelAt(bitmap, 79, 20), RGB(40, 40, 40));
     EXPECT_EQ(PixelAt(bitmap, 130, 20), clWhite);
     EXPECT_EQ(PixelAt(bitmap, 149, 20), RGB(40, 40, 40)) << "inverted raised looks sunken";
+    // Style 7 gives a polygon frame a pen of width 0, which still draws one pixel wide.
+    TBitmap thin(80, 60);
+    Paper(thin);
+    const std::array<TPoint, 5> rhombus = {TPoint{40, 5}, {70, 25}, {40, 45}, {10, 25}, {40, 5}};
+    EXPECT_TRUE(DrawBevel(7, RGB(0, 0, 200), false, 5, rhombus.data(), thin.Canvas()));
+    int framed = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x)
+            framed += PixelAt(thin, x, y) != clWhite;
+    EXPECT_GT(framed, 80);
+    EXPECT_LT(framed, 200) << "one pixel wide";
+    // Style 4 is sunken of depth 1: its outline one pixel out.
+    TBitmap one(40, 40);
+    Paper(one);
+    const std::array<TPoint, 5> small = {TPoint{10, 10}, {30, 10}, {30, 30}, {10, 30}, {10, 10}};
+    EXPECT_TRUE(DrawBevel(4, Green, false, 5, small.data(), one.Canvas()));
+    EXPECT_EQ(PixelAt(one, 9, 20), clBlack);
+    EXPECT_EQ(PixelAt(one, 10, 20), RGB(40, 40, 40));
+    EXPECT_EQ(PixelAt(one, 7, 20), clWhite);
     // A polygon frame: the first half light grey, the second half the colour halved.
     EXPECT_EQ(PixelAt(bitmap, 25, 65), RGB(200, 200, 200));
     EXPECT_EQ(PixelAt(bitmap, 55, 85), RGB(0, 0, 100));
@@ -311,6 +370,119 @@ TEST(PictureRender, DeepShadowDrawsItsVisibleSteps) {
     EXPECT_GT(shadow, 1000);
 }
 
+TEST(PictureRender, TextShadowsAndRaisedLetters) {
+    // One big letter, its shadow and effect as given.
+    const auto draw = [](TBitmap &bitmap, int height, int effect, int kind, int direction, int depth) {
+        Paper(bitmap);
+        CChar text;
+        text.FCornerA = {20 * 16, 20 * 16};
+        text.FCornerB = {140 * 16, 100 * 16};
+        text.SetCornersFromPoints(text.FCornerA, text.FCornerB);
+        text.BuildRoundedOutline(true, 0, 0);
+        text.FCurrentText = "H";
+        text.FCurrentColor = Red;
+        text.FFontFace = "IPAGothic";
+        text.FFontHeight = static_cast<int16_t>(height);
+        text.FAlignment = 4;
+        text.SetTextEffect(0, effect);
+        text.SetTextEffect(1, kind);
+        text.SetTextEffect(2, direction);
+        text.SetTextEffect(3, depth);
+        text.SetTextEffect(4, Blue);
+        text.RecalcGeometry();
+        text.FDisplayMode = 1;
+        DrawLive(text, bitmap);
+    };
+    // The box of the pixels of a colour: left, top.
+    const auto corner = [](TBitmap &bitmap, TColor colour) {
+        TPoint c{1000, 1000};
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (PixelAt(bitmap, x, y) == colour)
+                    c = {std::min(c.X, x), std::min(c.Y, y)};
+        return c;
+    };
+    const auto count = [](TBitmap &bitmap, TColor colour) {
+        int n = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                n += PixelAt(bitmap, x, y) == colour;
+        return n;
+    };
+    TBitmap b(160, 120);
+    // Direction 5 puts a plain shadow left and below; 6 right and above.
+    for (const auto &[direction, sign] : {std::pair{5, -1}, {6, 1}}) {
+        draw(b, 40, 0, 0, direction, 3);
+        const TPoint letter = corner(b, Red), shadow = corner(b, Blue);
+        EXPECT_EQ(shadow.X - letter.X, sign * 4) << direction << ": n = trunc(3 sqrt 2 + 0.5)";
+        EXPECT_EQ(shadow.Y - letter.Y, -sign * 4);
+    }
+    // A shaded extrusion runs from the text colour towards the shadow colour without reaching it.
+    draw(b, 40, 0, 2, 7, 4);
+    SaveForViewing(b, "text-extrusion.png");
+    EXPECT_EQ(count(b, Blue), 0);
+    EXPECT_GT(count(b, InterpolateColor(Red, Blue, 5, 6)), 0) << "the deepest step";
+    // Raised letters get their dark copy only from a font width above 12.
+    draw(b, 24, 1, 0, 0, 0);
+    EXPECT_EQ(count(b, clBlack), 0);
+    draw(b, 26, 1, 0, 0, 0);
+    SaveForViewing(b, "text-raised.png");
+    EXPECT_GT(count(b, clBlack), 0);
+}
+
+TEST(PictureRender, TextAlignmentCodesPlaceTheLinesInTheFrame) {
+    // Codes 0 to 8: left, centre, right in columns; first row, middle and last row in rows.
+    for (int code = 0; code < 9; ++code) {
+        TBitmap b(160, 120);
+        Paper(b);
+        CChar text;
+        text.FCornerA = {20 * 16, 20 * 16};
+        text.FCornerB = {140 * 16, 100 * 16};
+        text.SetCornersFromPoints(text.FCornerA, text.FCornerB);
+        text.BuildRoundedOutline(true, 0, 0);
+        text.FCurrentText = "Hi";
+        text.FCurrentColor = Red;
+        text.FFontFace = "IPAGothic";
+        text.FFontHeight = 20;
+        text.FAlignment = static_cast<uint8_t>(code);
+        text.RecalcGeometry();
+        text.FDisplayMode = 1;
+        DrawLive(text, b);
+        int l = 1000, t = 1000, r = -1, bottom = -1;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (Near(PixelAt(b, x, y), Red, 100)) {
+                    l = std::min(l, x);
+                    t = std::min(t, y);
+                    r = std::max(r, x);
+                    bottom = std::max(bottom, y);
+                }
+        SCOPED_TRACE(code);
+        switch (code % 3) {
+        case 0:
+            EXPECT_LE(l - 20, 4);
+            break;
+        case 1:
+            EXPECT_NEAR((l + r) / 2.0, 80, 3);
+            break;
+        default:
+            EXPECT_LE(140 - r, 8);
+            break;
+        }
+        switch (code / 3) {
+        case 0:
+            EXPECT_LE(t - 20, 6);
+            break;
+        case 1:
+            EXPECT_NEAR((t + bottom) / 2.0, 60, 3);
+            break;
+        default:
+            EXPECT_LE(100 - bottom, 8);
+            break;
+        }
+    }
+}
+
 TEST(PictureRender, TextLinesAndSevenSegments) {
     TBitmap bitmap(320, 200);
     Paper(bitmap);
@@ -366,4 +538,54 @@ TEST(PictureRender, TextLinesAndSevenSegments) {
         runs += blue[i] != blue[i - 1] + 1;
     EXPECT_EQ(runs, 2) << "the middle line is blank";
     EXPECT_GT(blue.back() - blue.front(), 40) << "b sits two lines below a";
+
+    // A digit's strokes are h / 12 thick, made odd: a row across the upper half of a 1 meets
+    // one stroke of that width, for font heights whose twelfth is even and odd.
+    for (const int pixels : {40, 52}) {
+        TBitmap digit(80, 80);
+        Paper(digit);
+        QPainter *p = digit.Canvas().Painter();
+        QFont font("IPAGothic");
+        font.setPixelSize(pixels);
+        p->setFont(font);
+        const int h = QFontMetrics(font).height();
+        const int t = std::max(h / 12 % 2 == 0 ? h / 12 - 1 : h / 12, 1);
+        DrawSegmentText(digit.Canvas(), true, false, Red, TA_LEFT | TA_TOP, {4, 4}, "1", nullptr);
+        int inked = 0;
+        for (int x = 0; x < 80; ++x)
+            inked += PixelAt(digit, x, 4 + h / 4) == Red;
+        EXPECT_EQ(inked, t) << pixels << " " << h;
+    }
+
+    // Of 70 lines the first 64 are shown; 64 lines all.
+    for (const int count : {64, 70}) {
+        TBitmap tall(60, 760);
+        Paper(tall);
+        CChar many;
+        many.FCornerA = {0, 0};
+        many.FCornerB = {60 * 16, 760 * 16};
+        many.SetCornersFromPoints(many.FCornerA, many.FCornerB);
+        many.BuildRoundedOutline(true, 0, 0);
+        std::string text = "x";
+        for (int i = 1; i < count; ++i)
+            text += "\\nx";
+        many.FCurrentText = text;
+        many.FCurrentColor = Blue;
+        many.FFontFace = "IPAGothic";
+        many.FFontHeight = 8;
+        many.FAlignment = 0;
+        many.RecalcGeometry();
+        many.FDisplayMode = 1;
+        DrawLive(many, tall);
+        int shown = 0;
+        bool before = false;
+        for (int y = 0; y < 760; ++y) {
+            bool inked = false;
+            for (int x = 0; x < 60 && !inked; ++x)
+                inked = Near(PixelAt(tall, x, y), Blue, 100);
+            shown += inked && !before;
+            before = inked;
+        }
+        EXPECT_EQ(shown, 64) << count;
+    }
 }
