@@ -624,6 +624,10 @@ TEST(ChartTree, PlotEmptyCells) {
         {"area only, no settings", group(Area), 1},
         {"area and line, no SHTPROPS", Join({group(Area), group(Line)}), 0},
         {"line with SHTPROPS", group(Line), 2},
+        {"area and bar: a bar does not count", Join({group(Area), group(Bar)}), 1},
+        {"bar only", group(Bar), 0},
+        {"area and pie", Join({group(Area), group(Pie)}), 0},
+        {"area and scatter", Join({group(Area), group(0x101B)}), 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.What);
@@ -1142,6 +1146,17 @@ TEST(XlsChartModel, GroupsInDrawingOrderAndThePlotAreaOfOrderZero) {
     EXPECT_EQ(empty.ChartOptions()[0]->ChartType(), ctUnknown);
     EXPECT_FALSE(empty.PlotArea()->Frame()->Fill());
     EXPECT_FALSE(empty.Background());
+
+    // Of two groups of one drawing order the later gives the plot area.
+    auto same = LoadDef(Chart(Join({{R(AxisParent, Zeros(18)), R(Begin), R(PlotArea)},
+                                    FilledFrame(0x0000FF),
+                                    Group(Bar, 1),
+                                    {R(End), R(AxisParent, With16(Zeros(18), 0, 1)), R(Begin), R(PlotArea)},
+                                    FilledFrame(0xFF0000),
+                                    Group(Line, 1),
+                                    {R(End)}})));
+    TXlsChart tied(*same, nullptr, {});
+    EXPECT_EQ(FillRgb(tied.PlotArea()->Frame()->Fill()), 0xFF0000u);
 }
 
 TEST(XlsChartModel, PlotAreaPositionAutomaticFromSheetProperties) {
