@@ -110,5 +110,19 @@ TEST(Sections, WritingASectionWithoutBofOrEofFails) {
     EXPECT_EQ(static_cast<std::int64_t>(out.Bytes.size()), sheet.RecordsSize(saveData));
 }
 
+TEST(Sections, DefaultRowHeightOfTheRecord) {
+    TWorkbookGlobals globals;
+    TWorkSheet sheet(&globals, NewGuid());
+    EXPECT_EQ(sheet.DefaultRowHeight(), 255) << "no record";
+    const struct {
+        int Flags, Height, Expected;
+    } cases[] = {{0, 300, 300}, {1, 300, 300}, {2, 300, 0}, {3, 300, 0}, {4, 300, 300}};
+    for (const auto &c : cases) {
+        sheet.SetDefaultRowHeightFlags(c.Flags);
+        sheet.SetDefaultRowHeightValue(c.Height);
+        EXPECT_EQ(sheet.DefaultRowHeight(), c.Expected) << "flags " << c.Flags;
+    }
+}
+
 } // namespace
 } // namespace sheet
