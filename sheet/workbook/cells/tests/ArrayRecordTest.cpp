@@ -61,6 +61,8 @@ TEST_F(ArrayRecords, ARecordFromAFileWritesBackAtItsAnchorAndMovesWithIt) {
 TEST_F(ArrayRecords, ReservedBytesStayUntilTheArrayIsEvaluated) {
     auto array = Load("0000000000000000010203040300" "1e0500");
     EXPECT_EQ(Written(*array, 0, 0, 7), "210211000000000000000000010203040300" "1e0500");
+    EXPECT_EQ(Written(*array, 0, 0, 0), "210211000000000000000000010203040300" "1e0500")
+        << "never evaluated: no recalculation of stamp 0 counts";
     TWorkbookInfo info(nullptr, 0, 0, 0, 1, 1, 0, 0, true);
     TCalcState state;
     array->Evaluate(info, state, 7, 0);

@@ -109,6 +109,15 @@ TEST_F(NameRecords, OptionalTextsAndShortcutsLoadAndWrite) {
     // A shortcut that is not a letter is stored as none.
     name->Shortcut = u"1";
     EXPECT_EQ(Written(*name)[4 + 2], 0);
+    const struct {
+        std::u16string Shortcut;
+        int Byte;
+    } shortcuts[] = {{u"A", 'A'}, {u"Z", 'Z'}, {u"a", 'a'}, {u"z", 'z'}, {u"@", 0},
+                     {u"[", 0},   {u"`", 0},   {u"{", 0},   {u"ab", 0}, {u"", 0}};
+    for (const auto &s : shortcuts) {
+        name->Shortcut = s.Shortcut;
+        EXPECT_EQ(Written(*name)[4 + 2], s.Byte) << Utf8(s.Shortcut);
+    }
 }
 
 TEST_F(NameRecords, ABodyEndingAfterItsTextHasNoFormula) {

@@ -259,6 +259,9 @@ TEST(ChartTree, LegendPositionAndOverlay) {
     TBytes overlayOff = Zeros(26);
     overlayOff = With16(With16(With16(overlayOff, 12, 10), 18, 15), 22, 47);
     overlayOff[20] = 2;
+    TBytes overlayOn = overlayOff;
+    overlayOn[24] = 1;
+    const TBytes overlayShort = With16(overlayOn, 12, 9);
     const Case cases[] = {
         {"docking byte", 3, {}, 3, false},
         {"automatic frame", 2, {R(Frame, With16(Zeros(4), 2, 1))}, 2, false},
@@ -266,6 +269,8 @@ TEST(ChartTree, LegendPositionAndOverlay) {
         {"layout with a height mode", 3, {R(CrtLayout12, Layout12(0, 0, 1, 2))}, 7, true},
         {"automatic layout", 3, {R(CrtLayout12, Layout12(0, 0, 0, 4))}, 4, false},
         {"extension says no overlay", 3, {R(Frame, Zeros(4)), R(CrtMlFrt, overlayOff)}, 7, false},
+        {"extension says overlay", 3, {R(CrtMlFrt, overlayOn)}, 3, true},
+        {"extension of chain length 9 is not read", 3, {R(CrtMlFrt, overlayShort)}, 3, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.What);
@@ -275,6 +280,47 @@ TEST(ChartTree, LegendPositionAndOverlay) {
         ASSERT_TRUE(legend);
         EXPECT_EQ(legend->Placement(), c.Position);
         EXPECT_EQ(legend->Overlay(), c.Overlays);
+    }
+}
+
+TEST(ChartTree, StructureRecordsOfTheAxisGroup) {
+    TChartAxisParentRecord parent(AxisParent, With16(With16(With16(With16(Zeros(18), 2, 400), 6, -400), 10, 2000), 14, 4000));
+    const TChartRelativeRectangle r = parent.Rectangle();
+    EXPECT_EQ(r.X, 0.1);
+    EXPECT_EQ(r.Y, -0.1) << "signed low halves";
+    EXPECT_EQ(r.Width, 0.5);
+    EXPECT_EQ(r.Height, 1.0);
+    struct Case {
+        const char *What;
+        std::vector<TRawChartRecord> Plot, Types; // in the axis group's block, in the chart group's
+        int TypeId, FirstSliceAngle;
+        bool PlotFrame;
+    };
+    const TRawChartRecord pie10 = R(Pie, With16(Zeros(6), 0, 10)), bar = R(Bar, Zeros(6)), frame = R(Frame, Zeros(4)),
+                          plotArea = R(0x1035), line = R(LineFormat, Zeros(12));
+    const Case cases[] = {
+        {"two PIE records: the last one", {}, {pie10, R(Pie, With16(Zeros(6), 0, 90))}, Pie, 90, false},
+        {"a BAR after a PIE", {}, {pie10, bar}, Bar, -1, false},
+        {"PLOTAREA then FRAME", {line, plotArea, frame}, {bar}, Bar, -1, true},
+        {"PLOTAREA then another record", {plotArea, line, frame}, {bar}, Bar, -1, false},
+        {"PLOTAREA before the chart group", {frame, plotArea}, {bar}, Bar, -1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        auto def = LoadDef(Chart(Join({{R(AxisParent, Zeros(18)), R(Begin)},
+                                       c.Plot,
+                                       {R(ChartFormat, Zeros(20)), R(Begin)},
+                                       c.Types,
+                                       {R(End), R(End)}})));
+        const std::vector<TChartAxisParentRecord *> parents = def->AxisParents();
+        ASSERT_EQ(parents.size(), 1u);
+        const auto *format = parents[0]->Last<TChartChartFormatRecord>();
+        ASSERT_NE(format, nullptr);
+        ASSERT_NE(format->TypeRecord(), nullptr);
+        EXPECT_EQ(format->TypeRecord()->Id, c.TypeId);
+        if (const auto *pie = dynamic_cast<const TChartPieRecord *>(format->TypeRecord()))
+            EXPECT_EQ(pie->FirstSliceAngle(), c.FirstSliceAngle);
+        EXPECT_EQ(parents[0]->PlotAreaFrame() != nullptr, c.PlotFrame);
     }
 }
 
@@ -500,6 +546,24 @@ TEST(ChartTree, FontAndNumberFormatIndexesOfRecordsMapped) {
     }
 }
 
+TEST(ChartTree, ExtensionChainsGiveStyleAndMarker) {
+    const auto chain = [](std::size_t size, int type, int tag, int token) {
+        return TCrtMlFrtRecord(CrtMlFrt, With16(With16(With16(Zeros(size), 18, type), 22, tag), 24, token));
+    };
+    const struct {
+        std::size_t Size;
+        int Type, Tag, Token, Marker;
+    } markers[] = {{30, 19, 34, 35, 0},  {30, 19, 34, 36, 2},  {30, 19, 34, 37, 1}, {30, 19, 34, 44, 9},
+                   {30, 19, 34, 34, -5}, {30, 19, 34, 45, -5}, {29, 19, 34, 36, -5}, {31, 19, 34, 36, -5},
+                   {30, 18, 34, 36, -5}, {30, 19, 33, 36, -5}};
+    for (const auto &m : markers)
+        EXPECT_EQ(chain(m.Size, m.Type, m.Tag, m.Token).MarkerType(-5), m.Marker)
+            << m.Size << " bytes, type " << m.Type << ", tag " << m.Tag << ", token " << m.Token;
+    EXPECT_EQ(chain(29, 2, 3, 5).ChartStyle(-1), 105);
+    EXPECT_EQ(chain(28, 2, 3, 5).ChartStyle(-1), -1) << "a style needs 29 bytes";
+    EXPECT_EQ(chain(29, 3, 3, 5).ChartStyle(-1), -1);
+}
+
 TEST(ChartTree, TextLayoutOnlyForItsPlace) {
     // The text stands at (100, 200); the layout's checksum is x XOR y, XOR 1 for position code 10.
     const struct {
@@ -560,6 +624,10 @@ TEST(ChartTree, PlotEmptyCells) {
         {"area only, no settings", group(Area), 1},
         {"area and line, no SHTPROPS", Join({group(Area), group(Line)}), 0},
         {"line with SHTPROPS", group(Line), 2},
+        {"area and bar: a bar does not count", Join({group(Area), group(Bar)}), 1},
+        {"bar only", group(Bar), 0},
+        {"area and pie", Join({group(Area), group(Pie)}), 0},
+        {"area and scatter", Join({group(Area), group(0x101B)}), 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.What);
@@ -1078,6 +1146,17 @@ TEST(XlsChartModel, GroupsInDrawingOrderAndThePlotAreaOfOrderZero) {
     EXPECT_EQ(empty.ChartOptions()[0]->ChartType(), ctUnknown);
     EXPECT_FALSE(empty.PlotArea()->Frame()->Fill());
     EXPECT_FALSE(empty.Background());
+
+    // Of two groups of one drawing order the later gives the plot area.
+    auto same = LoadDef(Chart(Join({{R(AxisParent, Zeros(18)), R(Begin), R(PlotArea)},
+                                    FilledFrame(0x0000FF),
+                                    Group(Bar, 1),
+                                    {R(End), R(AxisParent, With16(Zeros(18), 0, 1)), R(Begin), R(PlotArea)},
+                                    FilledFrame(0xFF0000),
+                                    Group(Line, 1),
+                                    {R(End)}})));
+    TXlsChart tied(*same, nullptr, {});
+    EXPECT_EQ(FillRgb(tied.PlotArea()->Frame()->Fill()), 0xFF0000u);
 }
 
 TEST(XlsChartModel, PlotAreaPositionAutomaticFromSheetProperties) {

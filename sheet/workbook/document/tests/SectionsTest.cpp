@@ -68,6 +68,17 @@ TEST(Sections, BofTemplatesAndVersionCheck) {
     EXPECT_EQ(globals->Data[10], 2);
     EXPECT_EQ(CreateGlobalsBof(6, 10000)->Data[13], 7);
     EXPECT_EQ(CreateGlobalsBof(5, -1)->Data[13], 6);
+    const struct {
+        int LastEdited, Build, LastSaved, Byte10, Byte9TopBits, StoredBuild;
+    } globalsCases[] = {{6, 14419, 7, 1, 0xC0, 14419}, {6, 14420, 8, 2, 0, 14420}, {4, 0, 4, 1, 0, 8106},
+                        {4, -1, 4, 1, 0, 8106},        {7, 1, 7, 1, 0xC0, 1}};
+    for (const auto &c : globalsCases) {
+        const auto bof = CreateGlobalsBof(c.LastEdited, c.Build);
+        EXPECT_EQ(bof->Data[13], c.LastSaved) << c.LastEdited << " " << c.Build;
+        EXPECT_EQ(bof->Data[10], c.Byte10) << c.LastEdited << " " << c.Build;
+        EXPECT_EQ(bof->Data[9] & 0xC0, c.Byte9TopBits) << c.LastEdited << " " << c.Build;
+        EXPECT_EQ(bof->UInt16At(4), c.StoredBuild) << c.LastEdited << " " << c.Build;
+    }
     try {
         TBOFRecord old(TBytes{0x00, 0x05, 0x10, 0x00});
         ADD_FAILURE() << "accepted";
@@ -108,6 +119,20 @@ TEST(Sections, WritingASectionWithoutBofOrEofFails) {
     globals.CompleteAfterLoad(true);
     sheet.WriteRecords(out, saveData);
     EXPECT_EQ(static_cast<std::int64_t>(out.Bytes.size()), sheet.RecordsSize(saveData));
+}
+
+TEST(Sections, DefaultRowHeightOfTheRecord) {
+    TWorkbookGlobals globals;
+    TWorkSheet sheet(&globals, NewGuid());
+    EXPECT_EQ(sheet.DefaultRowHeight(), 255) << "no record";
+    const struct {
+        int Flags, Height, Expected;
+    } cases[] = {{0, 300, 300}, {1, 300, 300}, {2, 300, 0}, {3, 300, 0}, {4, 300, 300}};
+    for (const auto &c : cases) {
+        sheet.SetDefaultRowHeightFlags(c.Flags);
+        sheet.SetDefaultRowHeightValue(c.Height);
+        EXPECT_EQ(sheet.DefaultRowHeight(), c.Expected) << "flags " << c.Flags;
+    }
 }
 
 } // namespace

@@ -142,6 +142,12 @@ TEST_F(SheetMerges, PageBreaksFollowWholeRowsAndColumnsOnly) {
     TSheetInfo info = Info();
     Sheet.InsertAndCopyRange(TXlsCellRange::Create(0, 0, 0, 3), 4, &info, CopyNothing, 0, 5, 0, 0);
     EXPECT_TRUE(Sheet.HPageBreaks.HasBreak(6));
+    EXPECT_TRUE(Sheet.HPageBreaks.HasBreak(1));
+    EXPECT_FALSE(Sheet.HPageBreaks.HasBreak(11));
+    // And cells shifted right beside a few rows.
+    Sheet.InsertAndCopyRange(TXlsCellRange::Create(0, 0, 3, 0), 4, &info, CopyNothing, 5, 0, 0, 0);
+    EXPECT_TRUE(Sheet.VPageBreaks.HasBreak(7));
+    EXPECT_FALSE(Sheet.VPageBreaks.HasBreak(12));
     DeleteCols(0, 6);
     EXPECT_EQ(Sheet.VPageBreaks.Count(), 1);
     EXPECT_TRUE(Sheet.VPageBreaks.HasBreak(0));

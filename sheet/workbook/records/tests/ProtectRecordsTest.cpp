@@ -43,9 +43,13 @@ TEST(ProtectRecords, PasswordsKeepOnlyTheirVerifiers) {
     password.SetPassword(u"");
     EXPECT_FALSE(password.HasPassword());
     EXPECT_EQ(AdapterCode([&] { password.SetPassword(u"1234567890123456"); }), 53);
+    password.SetPassword(u"123456789012345");
+    EXPECT_TRUE(password.HasVerifier()) << "15 characters are allowed";
     TProt4RevPassRecord shared;
     shared.SetPassword(u"abc");
     EXPECT_EQ(shared.Verifier(), 0xCC1A);
+    shared.SetPassword(u"");
+    EXPECT_EQ(shared.Verifier(), 0) << "no password, no verifier";
 }
 
 TEST(ProtectRecords, FileSharingTakesAPasswordOrAHexVerifier) {
@@ -84,6 +88,9 @@ TEST(ProtectRecords, SheetProtectionHeadersAreCompleted) {
     TBytes tiny(13, 0);
     tiny[12] = 2;
     EXPECT_EQ(MakeFeatHdrRecord(FeatHdrRecordId, tiny)->Data, tiny) << "short headers survive unchanged";
+    tiny.push_back(0);
+    EXPECT_NE(dynamic_cast<TSheetProtectRecord *>(MakeFeatHdrRecord(FeatHdrRecordId, tiny).get()), nullptr)
+        << "14 bytes are enough";
 }
 
 TEST(SheetProtection, OptionsMapToTheRecords) {
@@ -130,6 +137,12 @@ TEST(SheetProtection, OptionsMapToTheRecords) {
     auto copy = sheet.Duplicate(nullptr);
     EXPECT_EQ(copy->Options(), options);
     EXPECT_EQ(copy->Password->Verifier(), 0x83AF);
+
+    TSheetProtection unlocked;
+    unlocked.SetOptions(TSheetProtectionOptions{});
+    ASSERT_FALSE(unlocked.ScenProtect->IsSet());
+    EXPECT_EQ(Headers(unlocked), (std::vector<std::pair<int, int>>{{0xDD, 2}}))
+        << "PROTECT and OBJPROTECT of 0 are not written, SCENPROTECT of 0 is";
 
     TSheetProtection hashed;
     hashed.Password = std::make_unique<TPasswordRecord>();
@@ -197,6 +210,8 @@ TEST(WorkbookProtection, WritesEveryPresentRecordInOrder) {
     options = {true, false};
     book.SetOptions(options);
     EXPECT_EQ(book.Options().ToNumber(), 1);
+    EXPECT_FALSE(book.Protect->IsSet());
+    EXPECT_EQ(Headers(book).size(), 5u) << "a PROTECT of 0 is still written";
 }
 
 TEST(FileEncryption, KeepsWriteReservationAndTheOpeningRecords) {

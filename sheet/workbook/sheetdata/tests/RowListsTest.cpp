@@ -154,6 +154,11 @@ TEST(RowList, InsertingColumnsPastTheLastColumnFailsNamingIt) {
         EXPECT_NE(std::u16string(e.Message()).find(u"(16385)"), std::u16string::npos);
     }
     EXPECT_EQ(rows.Dump(), (std::map<std::string, std::string>{{"0,2", "1"}, {"0,16382", "2"}}));
+
+    TTestRows fits; // shifted onto the last column exactly
+    fits.Put(0, MaxColIndex - 2, 2);
+    fits.InsertAndCopyCells(TXlsCellRange::Create(0, 2, 0, 3), 0, nullptr, rcmNone, 1, 0, 2, 0);
+    EXPECT_EQ(fits.Dump(), (std::map<std::string, std::string>{{"0,16383", "2"}}));
 }
 
 TEST(RowList, InsertedColumnsTakeCopiesOfTheRange) {

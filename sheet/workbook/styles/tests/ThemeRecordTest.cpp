@@ -81,6 +81,8 @@ TEST(ThemeRecord, ContinuationsSplitAndJoin) {
         {8223, {{2198, 8223}}},
         {8224, {{2198, 8223}, {2175, 13}}},
         {20000, {{2198, 8223}, {2175, 8223}, {2175, 3578}}},
+        {8223 + 8211, {{2198, 8223}, {2175, 8223}}},
+        {8223 + 8211 + 1, {{2198, 8223}, {2175, 8223}, {2175, 13}}},
     };
     for (const auto &c : cases) {
         TThemeRecord record;
@@ -94,6 +96,10 @@ TEST(ThemeRecord, ContinuationsSplitAndJoin) {
 
     }
     EXPECT_EQ(TThemeRecord::ContinuationCount(20000), 2);
+    // The version needs its four bytes.
+    const TBytes version = ThemeData(16, 124226);
+    EXPECT_EQ(ThemeRecordVersion(version), 124226u);
+    EXPECT_EQ(ThemeRecordVersion(std::span<const std::uint8_t>(version).first(15)), 0u);
 }
 
 TEST(ThemeRecord, JoinsEveryContinuationInOrder) {
@@ -116,6 +122,11 @@ TEST(ThemeRecord, JoinsEveryContinuationInOrder) {
     EXPECT_EQ(reader.Seen, TBytes(record.StoredBytes.begin() + 16, record.StoredBytes.end()));
     EXPECT_EQ(read->Theme->GetName(), u"Read");
     EXPECT_EQ(read->Theme->Version(), 7);
+
+    TFakeReader again(false);
+    std::unique_ptr<TContinueRecord> headerOnly = std::make_unique<TContinueRecord>(2175, TBytes(12), none);
+    EXPECT_EQ(ReadThemeRecord(bodies[0], std::move(headerOnly), &again)->StoredBytes, bodies[0])
+        << "a continuation of its header alone adds nothing";
 
     std::unique_ptr<TContinueRecord> shortOne = std::make_unique<TContinueRecord>(2175, TBytes(11), none);
     try {

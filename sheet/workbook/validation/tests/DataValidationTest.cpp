@@ -409,6 +409,26 @@ TEST_F(DataValidations, CellsAreCheckedAgainstTheirRule) {
     }
 }
 
+TEST_F(DataValidations, EachComparisonAtItsBound) {
+    Book.SetNumber(1, 1, 1, 10);   // A1, on the bound
+    Book.SetNumber(1, 2, 1, 9.5);  // A2, below it
+    const struct {
+        int Condition;
+        bool OnBound, Below;
+    } cases[] = {{dvcBetween, true, false},       {dvcNotBetween, false, true},  {dvcEqual, true, false},
+                 {dvcNotEqual, false, true},      {dvcGreaterThan, false, false}, {dvcLessThan, false, true},
+                 {dvcGreaterThanOrEqual, true, false}, {dvcLessThanOrEqual, true, true}};
+    for (const auto &c : cases) {
+        TDataValidationInfo info = Whole(u"10", u"12");
+        info.DataType = dvtDecimal;
+        info.Condition = static_cast<decltype(info.Condition)>(c.Condition);
+        Add(TXlsCellRange::Create(0, 0, 1, 0), info);
+        const TDataValidation &rule = List.Items(List.Count() - 1);
+        EXPECT_EQ(rule.CheckCell(Book, 1, 0, 0), c.OnBound) << c.Condition;
+        EXPECT_EQ(rule.CheckCell(Book, 1, 1, 0), c.Below) << c.Condition;
+    }
+}
+
 // A bound that needs all 17 digits is checked at its exact value: 17:00 is within 8:00 to 17:00.
 TEST_F(DataValidations, TimeBoundsAreCheckedAtTheirExactValue) {
     static const bool registered = (RegisterWorksheetFunctions(), true);

@@ -67,6 +67,12 @@ TEST(PxlLoader, BothVersionsLoadAndSaveAsXlrdReadsThem) {
                                      " scope -1 7.0\n";
         EXPECT_EQ(view, expected) << c.Version;
     }
+    // The other second-version number reads the same.
+    TBytes earlier = PocketBook(2, u"H\u00e9llo", u"Seven");
+    ASSERT_EQ(ReadUInt16LE(earlier, 1), 0x010F);
+    earlier[1] = 0x0E;
+    auto book = LoadPxl(earlier);
+    EXPECT_EQ(CellText(*book, 0, 0, 1), "H\u00e9llo") << "texts of 16-bit characters";
 }
 
 TEST(PxlLoader, XFsAndColours) {
@@ -137,6 +143,32 @@ TEST(PxlLoader, XFsTakeTheFileFontsInOrderAndTheFormatsOfThePocketTable) {
         const TZvFormat format = book->Globals().CellXFFormat(i);
         EXPECT_EQ(format.Font.Name, cases[i].FontName);
         EXPECT_EQ(format.Format, cases[i].FormatString);
+    }
+}
+
+TEST(PxlLoader, RowsAndDefaultRowsKeepTheirHiddenFlag) {
+    for (const int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        TPxlBuilder p{version, {}};
+        p.Record(9, B::Words({version == 1 ? 9 : 0x010F, 5}));
+        p.Record(133, {0, 1}, p.Chars(u"S"));
+        p.Record(10, {});
+        p.Record(9, B::Words({version == 1 ? 9 : 0x010F, 0x10}));
+        for (const int flags : {0x01, 0x00, 0x02}) {
+            TBytes row = B::Words({static_cast<int>(flags), 20});
+            B::Append(row, {static_cast<std::uint8_t>(flags), 0, 0, 0});
+            p.Record(8, row);
+        }
+        p.Record(37, {0x01, 0, 30, 0});
+        p.Record(10, {});
+        auto book = LoadPxl(p.Bytes);
+        const TSheet &sheet = book->Sheets().Item(0);
+        EXPECT_TRUE(sheet.GetRowHidden(1));
+        EXPECT_FALSE(sheet.GetRowHidden(0));
+        EXPECT_FALSE(sheet.GetRowHidden(2)) << "only bit 0 hides";
+        EXPECT_EQ(sheet.Cells().GetRowHeight(0, false), version == 1 ? 300 : 20);
+        EXPECT_EQ(sheet.DefaultRowHeightFlags(), 2) << "rows without a record are hidden";
+        EXPECT_EQ(sheet.DefaultRowHeightValue(), 30);
     }
 }
 
