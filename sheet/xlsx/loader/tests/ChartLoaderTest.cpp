@@ -201,17 +201,28 @@ TEST(XlsxChartLoader, EveryGroupElementGivesItsFamily) {
         int Family, PieClass;
         bool Class3D;
         int ChartType;
+        // The series' smooth line as read, and whether setting it takes; the parts of the whole
+        // series' options: markers, smooth line and 3-D bubble, pie explosion.
+        bool Smooth, Settable, Marker, Misc, Pie;
     };
     const TCase cases[] = {
         // Only the plain 2-D kinds have options of their own.
-        {"areaChart", cfArea, 0, false, ctArea},        {"area3DChart", cfArea, 0, true, ctUnknown},
-        {"lineChart", cfLine, 0, false, ctLine},        {"line3DChart", cfLine, 0, true, ctUnknown},
-        {"stockChart", cfStock, 0, false, ctUnknown},   {"radarChart", cfRadar, 0, false, ctUnknown},
-        {"scatterChart", cfScatter, 0, false, ctScatter}, {"pieChart", cfPie, 0, false, ctPie},
-        {"pie3DChart", cfPie, 1, false, ctUnknown},     {"doughnutChart", cfPie, 2, false, ctPie},
-        {"ofPieChart", cfPie, 3, false, ctUnknown},     {"barChart", cfBar, 0, false, ctBar},
-        {"bar3DChart", cfBar, 0, true, ctUnknown},      {"surfaceChart", cfSurface, 0, false, ctUnknown},
-        {"surface3DChart", cfSurface, 0, true, ctUnknown}, {"bubbleChart", cfBubble, 0, false, ctBubble},
+        {"areaChart", cfArea, 0, false, ctArea, true, false, false, false, false},
+        {"area3DChart", cfArea, 0, true, ctUnknown, true, false, false, false, false},
+        {"lineChart", cfLine, 0, false, ctLine, false, true, true, true, false},
+        {"line3DChart", cfLine, 0, true, ctUnknown, false, true, true, true, false},
+        {"stockChart", cfStock, 0, false, ctUnknown, false, true, true, true, false},
+        {"radarChart", cfRadar, 0, false, ctUnknown, true, false, true, false, false},
+        {"scatterChart", cfScatter, 0, false, ctScatter, false, true, true, true, false},
+        {"pieChart", cfPie, 0, false, ctPie, true, false, false, false, true},
+        {"pie3DChart", cfPie, 1, false, ctUnknown, true, false, false, false, true},
+        {"doughnutChart", cfPie, 2, false, ctPie, true, false, false, false, true},
+        {"ofPieChart", cfPie, 3, false, ctUnknown, true, false, false, false, true},
+        {"barChart", cfBar, 0, false, ctBar, true, false, false, false, false},
+        {"bar3DChart", cfBar, 0, true, ctUnknown, true, false, false, false, false},
+        {"surfaceChart", cfSurface, 0, false, ctUnknown, true, false, false, false, false},
+        {"surface3DChart", cfSurface, 0, true, ctUnknown, true, false, false, false, false},
+        {"bubbleChart", cfBubble, 0, false, ctBubble, false, false, false, true, false},
     };
     for (const TCase &c : cases) {
         const std::string e = c.Element;
@@ -227,6 +238,13 @@ TEST(XlsxChartLoader, EveryGroupElementGivesItsFamily) {
         EXPECT_EQ(chart->GetSeries(1, true, false, false)->ValuesFormula(), u"Data!$B$2:$B$4") << e;
         // A pie has no axes of its own.
         EXPECT_EQ(d.AxisIds.size(), c.Family == cfPie ? 0u : 2u) << e;
+        EXPECT_EQ(chart->GetSmooth(1), c.Smooth) << e;
+        chart->SetSmooth(1, !c.Smooth);
+        EXPECT_EQ(chart->GetSmooth(1), c.Settable != c.Smooth) << e;
+        const std::unique_ptr<TChartSeriesOptions> options = chart->GetSeriesOptions(1);
+        EXPECT_EQ(options->MarkerOptions() != nullptr, c.Marker) << e;
+        EXPECT_EQ(options->MiscOptions() != nullptr, c.Misc) << e;
+        EXPECT_EQ(options->PieOptions() != nullptr, c.Pie) << e;
     }
 }
 
@@ -280,12 +298,25 @@ TEST(XlsxChartLoader, CachesFormulasAndClamps) {
     // A string cache keeps file order.
     TXlsFile strings;
     Load(strings, {ChartPart(Bar("<c:ser><c:idx val=\"0\"/><c:order val=\"0\"/><c:cat><c:strRef><c:f>Data!((</c:f>" +
-                                 texts + "</c:strRef></c:cat></c:ser>"))});
-    const TXlsxChartAxDataSource &cat = Space(strings).Chart->PlotArea->Definitions[0].Series[0].Categories;
+                                 texts + "</c:strRef></c:cat></c:ser>"
+                                 // Caches that count points and hold none.
+                                 "<c:ser><c:idx val=\"1\"/><c:order val=\"1\"/><c:cat><c:strRef><c:f>Data!((</c:f>"
+                                 "<c:strCache><c:ptCount val=\"3\"/></c:strCache></c:strRef></c:cat><c:val><c:numRef>"
+                                 "<c:f>Data!((</c:f><c:numCache><c:formatCode>0.0</c:formatCode><c:ptCount val=\"3\"/>"
+                                 "</c:numCache></c:numRef></c:val></c:ser><c:ser/>"))});
+    const std::vector<TXlsxChartSer> &cached = Space(strings).Chart->PlotArea->Definitions[0].Series;
+    const TXlsxChartAxDataSource &cat = cached[0].Categories;
     EXPECT_EQ(cat.Kind, cskStrLit);
     ASSERT_EQ(cat.StrLit.Points.size(), 3u);
     EXPECT_EQ(cat.StrLit.Points[0].Value, u"c");
     EXPECT_EQ(cat.StrLit.Points[2].Value, u"b");
+    // An empty series element is still a series.
+    ASSERT_EQ(cached.size(), 3u);
+    EXPECT_TRUE(cached[1].Categories.StrLit.Points.empty());
+    EXPECT_EQ(cached[1].Categories.StrLit.PointCount, 3);
+    EXPECT_EQ(cached[1].Values.NumLit.FormatCode, u"0.0");
+    EXPECT_TRUE(cached[1].Values.NumLit.Points.empty());
+    EXPECT_FALSE(cached[2].HasValues);
 
     // The 3-D view's angles and perspective beside each end of their ranges.
     struct View {
@@ -953,8 +984,8 @@ TEST(XlsxChartLoader, ValueTablesAndClampsAtTheirEdges) {
                                {"square", "-4", false, cmsSquare, 2}, {"bogus", "2", false, cmsNone, 2},
                                {"none", "72", false, cmsNone, 72},   {"plus", "73", false, cmsPlus, 72},
                                {"dash", "100", false, cmsDash, 72}};
-    const std::pair<const char *, int> orders[] = {{"1", 2}, {"2", 2}, {"6", 6}, {"7", 2}};
-    const std::pair<const char *, int> periods[] = {{"1", 2}, {"7", 7}, {"255", 255}, {"300", 255}};
+    const std::pair<const char *, int> orders[] = {{"1", 2}, {"2", 2}, {"6", 6}, {"7", 2}, {"3", 3}};
+    const std::pair<const char *, int> periods[] = {{"1", 2}, {"7", 7}, {"255", 255}, {"300", 255}, {"3", 3}};
     // dLblPos and builtInUnit: the ends of each table, and other text as "none".
     const std::pair<const char *, int> positions[] = {{"b", 1}, {"t", 9}, {"above", 0}};
     const std::pair<const char *, int> units[] = {{"hundreds", 1}, {"trillions", 9}, {"lakhs", 0}};
@@ -1054,7 +1085,7 @@ TEST(XlsxChartLoader, PieFamilyAndAxisDefaults) {
                                       "<c:holeSize/></c:doughnutChart></c:plotArea>";
     TXlsFile file;
     Load(file, {ChartPart("<c:plotArea><c:ofPieChart><c:ofPieType val=\"bar\"/><c:varyColors val=\"1\"/>" +
-                          Ser(0, "B") + "<c:splitType val=\"cust\"/><c:custSplit><c:secondPiePt val=\"3\"/>"
+                          Ser(0, "B") + "<c:secondPieSize/><c:splitType val=\"cust\"/><c:custSplit><c:secondPiePt val=\"3\"/>"
                           "<c:secondPiePt val=\"5\"/></c:custSplit>" + line + line + line +
                           "</c:ofPieChart></c:plotArea>"),
                 ChartPart(doughnut), ChartPart(doughnutNoVal),
@@ -1069,8 +1100,15 @@ TEST(XlsxChartLoader, PieFamilyAndAxisDefaults) {
     EXPECT_EQ(ofPie.SplitType, 1);
     EXPECT_EQ(ofPie.SecondPiePoints, (std::vector<std::int64_t>{3, 5}));
     EXPECT_EQ(ofPie.SeriesLines.size(), 3u);
+    EXPECT_EQ(ofPie.SecondPieSize, 0.75);
     EXPECT_EQ(Space(file, 2).Chart->PlotArea->Definitions.at(0).HoleSize, 0.1);
     EXPECT_EQ(Space(file, 3).Chart->PlotArea->Definitions.at(0).HoleSize, 0.1);
+    // A pie series takes its explosion from the options as given, also below zero.
+    const IXlsxChart pie = ChartObject(file, 2);
+    pie->SetSeriesOptions(1, *NewChartSeriesOptions(WholeSeriesPointIndex, nullptr, nullptr, true, nullptr, nullptr,
+                                                    std::make_unique<TChartSeriesPieOptions>(-1)));
+    EXPECT_EQ(Space(file, 2).Chart->PlotArea->Definitions.at(0).Series.at(0).Explosion, -1);
+    EXPECT_EQ(pie->GetSeriesOptions(1)->PieOptions()->Explosion, -1);
     // Neither a date axis nor a category axis without a label offset moves its labels.
     const TXlsxChartAxis *date = Space(file, 4).Chart->PlotArea->AxisById(10);
     ASSERT_TRUE(date);
