@@ -968,9 +968,37 @@ TEST(XlsxChartApi, ChartOptionsReadAndWritten) {
     const TXlsxChartDefinition &bub = Space(file, 2).Chart->PlotArea->Definitions[2];
     EXPECT_EQ(bub.SizeRepresents, 0);
     EXPECT_DOUBLE_EQ(bub.BubbleScale, 1.5);
+    bubble->SetSizeRepresents(bstWidth);
+    mixed->SetChartOptions(3, options[2]);
+    EXPECT_EQ(bub.SizeRepresents, 1);
+    // A 3-D bar takes no bar options and keeps what it has.
+    const IChartOptions barOptions = bars->ChartOptions()[0];
+    EXPECT_ANY_THROW(mixed->SetChartOptions(5, barOptions));
+    EXPECT_DOUBLE_EQ(Space(file, 2).Chart->PlotArea->Definitions[4].GapWidth, 1.5);
     // Radar subcharts take any options and keep theirs.
     mixed->SetChartOptions(4, options[0]);
     EXPECT_FALSE(Space(file, 2).Chart->PlotArea->Definitions[3].VaryColors);
+
+    // An area subchart gives and takes its grouping and drop lines, and no up/down bars.
+    TXlsFile areas;
+    Load(areas, {ChartPart("<c:plotArea><c:areaChart><c:grouping val=\"stacked\"/>" + Ser(0, "B") +
+                           "<c:dropLines><c:spPr><a:ln w=\"9525\"/></c:spPr></c:dropLines>" + BarAxes +
+                           "</c:areaChart>" + Axes + "</c:plotArea>")});
+    const IXlsxChart area = ChartObject(areas, 1);
+    const IChartOptions areaOptions = area->ChartOptions()[0];
+    auto *stacked = dynamic_cast<TAreaChartOptions *>(areaOptions.get());
+    ASSERT_TRUE(stacked && stacked->DropBars());
+    EXPECT_EQ(stacked->StackedMode(), cgStacked);
+    EXPECT_TRUE(stacked->DropBars()->DropLines);
+    EXPECT_FALSE(stacked->DropBars()->UpBars);
+    stacked->SetStackedMode(cgPercentStacked);
+    stacked->SetDropBars(nullptr);
+    area->SetChartOptions(1, areaOptions);
+    const TXlsxChartDefinition &a = Space(areas).Chart->PlotArea->Definitions[0];
+    EXPECT_EQ(a.Grouping, cgPercentStacked);
+    EXPECT_FALSE(a.DropLines);
+    EXPECT_EQ(MessageOf([&] { area->SetChartOptions(1, barOptions); }),
+              "The chart options are invalid. For a area chart, you need to use options of type TAreaChartOptions.");
 }
 
 TEST(XlsxChartLoader, ValueTablesAndClampsAtTheirEdges) {
