@@ -478,6 +478,18 @@ TEST(XlsxChartApi, TitleStyleAndCellSettings) {
     EXPECT_EQ(chart->Title()->TextFormula(), u"Data!$D$1");
     EXPECT_EQ(chart->Title()->TextValues().at(0).AsText(), u"West");
 
+    // Without text properties of its own the chart speaks in the workbook's font at 10 pt, and
+    // its title at 18 pt.
+    EXPECT_EQ(chart->GetDefaultFont().Font.Name, file.DefaultFont().Name);
+    EXPECT_EQ(chart->GetDefaultFont().Font.Size20, 200);
+    EXPECT_EQ(chart->GetDefaultTitleFont().Font.Size20, 360);
+    TZvFont georgia = TZvFont::InitDefault();
+    georgia.Name = u"Georgia";
+    georgia.Size20 = 280;
+    chart->SetDefaultFont(ChartFontFrom(georgia));
+    EXPECT_EQ(chart->GetDefaultFont().Font.Name, u"Georgia");
+    EXPECT_EQ(chart->GetDefaultLabelFont().Font.Size20, 280);
+
     EXPECT_EQ(chart->PlotEmptyCells(), 2);
     chart->SetPlotEmptyCells(1);
     EXPECT_EQ(chart->Space().Chart->DisplayBlanksAs, 1);
@@ -556,7 +568,9 @@ TEST(XlsxChartApi, RotationCodesAndLabelPositions) {
         int Code;
     };
     for (const TCase &c : {TCase{-45, tvtHorizontal, 45}, TCase{30, tvtHorizontal, 120}, TCase{180, tvtHorizontal, 0},
-                           TCase{-1000, tvtHorizontal, 0}, TCase{0, tvtVertical, 255}, TCase{270, tvtHorizontal, 90}}) {
+                           TCase{-1000, tvtHorizontal, 0}, TCase{0, tvtVertical, 255}, TCase{270, tvtHorizontal, 90},
+                           TCase{90, tvtHorizontal, 180}, TCase{91, tvtHorizontal, 0}, TCase{-90, tvtHorizontal, 90},
+                           TCase{-91, tvtHorizontal, 0}, TCase{450, tvtHorizontal, 180}}) {
         TBodyPr body;
         body.Present = true;
         body.Rotation = c.Rot;
@@ -722,6 +736,60 @@ TEST(XlsxChartApi, AxisFontsAndLines) {
     const TTxPr &title = *records[1].Title->Tx->Rich;
     EXPECT_EQ(title.Body.Rotation.ValueOrDefault(), -90);
     EXPECT_FALSE(title.ListStyleXml.empty());
+}
+
+TEST(XlsxChartApi, AxisTitlesAreLabels) {
+    // The category axis runs along the bottom with a title of a cell; the value axis stands at the
+    // left with a filled title that has no text of its own.
+    const std::string axes =
+        "<c:catAx><c:axId val=\"10\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling><c:delete val=\"0\"/>"
+        "<c:axPos val=\"b\"/><c:title><c:tx><c:strRef><c:f>Data!$B$1</c:f></c:strRef></c:tx></c:title>"
+        "<c:crossAx val=\"20\"/></c:catAx><c:valAx><c:axId val=\"20\"/><c:scaling><c:orientation val=\"minMax\"/>"
+        "</c:scaling><c:delete val=\"0\"/><c:axPos val=\"l\"/><c:title><c:spPr><a:solidFill><a:srgbClr "
+        "val=\"FFFF00\"/></a:solidFill></c:spPr></c:title><c:crossAx val=\"10\"/></c:valAx>";
+    TXlsFile file;
+    Load(file, {ChartPart("<c:plotArea><c:barChart><c:barDir val=\"col\"/>" + Ser(0, "B") + BarAxes +
+                          "</c:barChart>" + axes + "</c:plotArea>")});
+    const IXlsxChart chart = ChartObject(file, 1);
+    std::vector<IChartAxis> pairs = chart->Axes();
+    ASSERT_EQ(pairs.size(), 1u);
+    const IDataLabel along = pairs[0]->XAxis()->Title, upright = pairs[0]->YAxis()->Title;
+    ASSERT_TRUE(along && upright);
+    EXPECT_EQ(along->LinkKind(), loCategoryAxisTitle);
+    EXPECT_EQ(along->TextFormula(), u"Data!$B$1");
+    ASSERT_EQ(along->TextValues().size(), 1u);
+    EXPECT_EQ(along->TextValues()[0].AsText(), u"North");
+    EXPECT_EQ(along->TextOptions()->Rotation(), 0);
+    EXPECT_EQ(along->TextOptions()->BackgroundMode(), bmTransparent);
+    EXPECT_EQ(upright->LinkKind(), loValueAxisTitle);
+    EXPECT_TRUE(upright->TextValues().empty());
+    EXPECT_EQ(upright->TextOptions()->Rotation(), 90);
+    EXPECT_EQ(upright->TextOptions()->BackgroundMode(), bmOpaque);
+    ASSERT_TRUE(upright->Frame() && upright->Frame()->Fill());
+    // Written back, the title without text stays one, and the other keeps its reference.
+    chart->SetChartAxis(pairs[0]);
+    const std::vector<TXlsxChartAxis> &records = Space(file).Chart->PlotArea->Axes;
+    ASSERT_TRUE(records[1].Title);
+    EXPECT_FALSE(records[1].Title->Tx);
+    ASSERT_TRUE(records[0].Title && records[0].Title->Tx && records[0].Title->Tx->Ref);
+    EXPECT_EQ(chart->Axes()[0]->XAxis()->Title->TextFormula(), u"Data!$B$1");
+    // A title whose text is taken away shows the application's.
+    pairs = chart->Axes();
+    pairs[0]->XAxis()->Title->SetTextFormula(u"");
+    pairs[0]->XAxis()->Title->SetTextValues({});
+    chart->SetChartAxis(pairs[0]);
+    ASSERT_TRUE(records[0].Title);
+    EXPECT_FALSE(records[0].Title->Tx);
+
+    // Titles of axes at either side read upwards, at the top or bottom across.
+    for (const auto &[position, rotation] : {std::pair{"l", 90}, {"r", 90}, {"t", 0}, {"b", 0}}) {
+        TXlsFile placed;
+        std::string moved = axes;
+        moved.replace(moved.find("<c:axPos val=\"l\"/>"), 18, std::string("<c:axPos val=\"") + position + "\"/>");
+        Load(placed, {ChartPart("<c:plotArea><c:barChart><c:barDir val=\"col\"/>" + Ser(0, "B") + BarAxes +
+                                "</c:barChart>" + moved + "</c:plotArea>")});
+        EXPECT_EQ(ChartObject(placed, 1)->Axes()[0]->YAxis()->Title->TextOptions()->Rotation(), rotation) << position;
+    }
 }
 
 std::string AxisRecord(const std::string &kind, int id, int crosses, const std::string &scaling,
