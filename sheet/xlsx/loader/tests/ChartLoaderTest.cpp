@@ -192,6 +192,7 @@ TEST(XlsxChartLoader, ABarChartGivesItsGroupSeriesAndAxes) {
     EXPECT_EQ(axes[1].CrossAxisId, 10);
     EXPECT_EQ(axes[1].Max, 50);
     EXPECT_EQ(chart->Space().Chart->Legend->Position, 0);
+    EXPECT_FALSE(chart->GetChartLegend()->Overlay());
     EXPECT_EQ(chart->Space().Chart->AutoTitleDeleted, true);
 }
 
@@ -508,7 +509,29 @@ TEST(XlsxChartApi, BackgroundPlotAreaAndWalls) {
                           "<c:barDir val=\"col\"/>" + Ser(0, "B") + BarAxes + "</c:barChart>" + Axes +
                           "<c:spPr><a:solidFill><a:srgbClr val=\"00FF00\"/></a:solidFill></c:spPr></c:plotArea>",
                           "<c:roundedCorners val=\"1\"/>") ,
-                ChartPart(Bar(Ser(0, "B")), "")});
+                ChartPart(Bar(Ser(0, "B")), ""),
+                ChartPart("<c:plotArea><c:layout><c:manualLayout><c:xMode val=\"edge\"/><c:x val=\"0.1\"/>"
+                          "<c:y val=\"0.2\"/><c:w val=\"0.5\"/><c:h val=\"0.6\"/></c:manualLayout></c:layout>"
+                          "<c:barChart><c:barDir val=\"col\"/>" + Ser(0, "B") + BarAxes + "</c:barChart>" + Axes +
+                          "</c:plotArea>")});
+    // A whole manual layout: an absent mode is a factor, an absent target the outer one.
+    const TChartPlotAreaPosition whole = ChartObject(file, 3)->GetPlotArea()->Position();
+    EXPECT_FALSE(whole.Automatic);
+    EXPECT_EQ(whole.Rectangle, TChartRelativeRectangle::Create(0.1, 0.2, 0.5, 0.6, clmEdge, clmFactor, clmFactor,
+                                                               clmFactor));
+    EXPECT_EQ(whole.LayoutTarget, cltOuter);
+    // A rectangle without modes gives a manual layout of only its target, and no plot-area layout.
+    const TChartRelativeRectangle modeless =
+        TChartRelativeRectangle::Create(0.1, 0.2, 0.5, 0.6, clmAuto, clmAuto, clmAuto, clmAuto);
+    const TOwned<TXlsxChartManualLayout> bare = ChartManualLayoutOf(modeless, true);
+    EXPECT_EQ(bare->InnerTarget, std::optional<bool>(true));
+    EXPECT_FALSE(bare->X || bare->Y || bare->W || bare->H);
+    TChartPlotAreaPosition modes;
+    modes.Rectangle = modeless;
+    ChartObject(file, 3)->SetPlotArea(NewChartPlotArea(nullptr, modes, false));
+    ASSERT_TRUE(Space(file, 3).Chart->PlotArea->Layout);
+    EXPECT_FALSE(Space(file, 3).Chart->PlotArea->Layout->Manual);
+
     const IXlsxChart chart = ChartObject(file, 1);
     const IChartFrameOptions background = chart->GetBackground();
     EXPECT_FALSE(background->Fill());
@@ -638,6 +661,7 @@ TEST(XlsxChartApi, LegendAndTitleFonts) {
     EXPECT_EQ(legend->ManualLayout().Value().XMode, clmEdge);
     chart->SetChartLegend(nullptr);
     EXPECT_FALSE(chart->HasLegend());
+    EXPECT_FALSE(chart->GetChartLegend());
 
     // A title set with a font keeps it; its text is the new one.
     IDataLabel edited = std::make_shared<TDataLabel>();
@@ -886,16 +910,31 @@ TEST(XlsxChartApi, AxisPairsCrossingsAndErrors) {
 
 TEST(XlsxChartApi, DataLabels) {
     TXlsFile file;
-    const std::string shown = "<c:dLbls><c:dLblPos val=\"bestFit\"/><c:showVal val=\"1\"/></c:dLbls>";
+    const std::string shown = "<c:dLbls><c:dLbl><c:idx val=\"1\"/><c:tx><c:rich><a:bodyPr/><a:p><a:r><a:t>Peak</a:t>"
+                              "</a:r></a:p></c:rich></c:tx><c:showVal val=\"1\"/></c:dLbl><c:dLbl><c:idx val=\"2\"/>"
+                              "<c:delete val=\"1\"/></c:dLbl><c:dLblPos val=\"bestFit\"/><c:showVal val=\"1\"/>"
+                              "</c:dLbls>";
     Load(file, {ChartPart(Bar(Ser(0, "B", shown) + Ser(1, "C", "<c:dLbls><c:delete val=\"1\"/></c:dLbls>") +
                               Ser(2, "D")))});
     const IXlsxChart chart = ChartObject(file, 1);
     std::vector<IDataLabel> labels = chart->GetDataLabels();
-    ASSERT_EQ(labels.size(), 1u);
+    // The series' labels, then its point labels: one with its own text, one deleted.
+    ASSERT_EQ(labels.size(), 3u);
     EXPECT_EQ(labels[0]->SeriesIndex(), 0);
     EXPECT_EQ(labels[0]->LabelPointIndex(), -1);
     EXPECT_TRUE(labels[0]->Options()->ShowValue);
     EXPECT_EQ(labels[0]->Options()->Position, clpDefault); // best fit on bars is none
+    EXPECT_EQ(labels[0]->Options()->AutoText, 1);
+    EXPECT_TRUE(labels[0]->ShowLeaderLines());
+    EXPECT_EQ(labels[1]->LabelPointIndex(), 1);
+    EXPECT_EQ(labels[1]->Options()->AutoText, 0);
+    EXPECT_EQ(labels[1]->Options()->Deleted, 0);
+    ASSERT_EQ(labels[1]->TextValues().size(), 1u);
+    EXPECT_EQ(labels[1]->TextValues()[0].AsText(), u"Peak");
+    EXPECT_EQ(labels[2]->LabelPointIndex(), 2);
+    EXPECT_EQ(labels[2]->Options()->AutoText, 1);
+    EXPECT_EQ(labels[2]->Options()->Deleted, 1);
+    EXPECT_FALSE(labels[2]->Options()->ShowValue);
 
     // Series 0, then 7 (there are 3), then 1: only the first is applied.
     auto label = [](int series, int point) {
