@@ -185,6 +185,26 @@ TEST(DrawingMLFill, EachFillElementGivesItsStyle) {
     }
 }
 
+TEST(DrawingMLFill, PatternAndDashNamesAtTheEndsOfTheirLists) {
+    for (const auto &[name, index] : {std::pair{"pct5", 0}, {"pct10", 1}, {"cross", 22}, {"dnDiag", 23},
+                                      {"zigZag", 53}, {"Wave", 22}, {"", 22}}) {
+        TFragment f(InA(std::string("<pattFill prst=\"") + name + "\"/>"));
+        TFillStylePtr fill;
+        ASSERT_TRUE(f.ML.ReadFill(fill)) << name;
+        EXPECT_EQ(dynamic_cast<const TPatternFill &>(*fill).Pattern, index) << name;
+    }
+    for (const auto &[name, dashing] : {std::pair{"solid", 0}, {"sysDash", 1}, {"lgDashDotDot", 10},
+                                        {"lgDashDotDotDot", 0}, {"", 0}}) {
+        TFragment f(InA(std::string("<ln><prstDash val=\"") + name + "\"/></ln>"));
+        EXPECT_EQ(f.ML.ReadLine()->Dashing.Value(), dashing) << name;
+    }
+    // Arrow ends and their sizes, and what no table names.
+    TFragment f(InA("<ln><headEnd type=\"arrow\" w=\"sm\" len=\"lg\"/><tailEnd type=\"Arrow\" w=\"huge\"/></ln>"));
+    const TLineStylePtr line = f.ML.ReadLine();
+    EXPECT_EQ(line->HeadArrow.Value(), TLineArrow::Create(5, 2, 0));
+    EXPECT_EQ(line->TailArrow.Value(), TLineArrow::Create(0, 1, 1));
+}
+
 TEST(DrawingMLLine, WidthCapCompoundDashJoinEndsAndKeptChildren) {
     TFragment f(InA("<ln w=\"12700\" cap=\"rnd\" cmpd=\"dbl\" algn=\"in\"><noFill/><prstDash val=\"lgDashDot\"/>"
                     "<miter lim=\"800000\"/><headEnd/><tailEnd type=\"stealth\" w=\"lg\" len=\"sm\"/>"
