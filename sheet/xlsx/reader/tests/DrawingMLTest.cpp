@@ -360,6 +360,30 @@ TEST(DrawingMLText, BodyParagraphsRunsAndAlignment) {
     EXPECT_NE(noText.Body.Xml.find(u"normAutofit"), std::u16string::npos);
 }
 
+TEST(DrawingMLText, AlignmentAndUnderlineNamesAtTheEndsOfTheirLists) {
+    // The first paragraph's alignment gives the shape's, also against a centred anchor.
+    for (const auto &[algn, align] : {std::pair{"", 1}, {" algn=\"l\"", 1}, {" algn=\"ctr\"", 2},
+                                      {" algn=\"r\"", 3}, {" algn=\"just\"", 5}, {" algn=\"justLow\"", 5},
+                                      {" algn=\"dist\"", 7}, {" algn=\"thaiDist\"", 1}, {" algn=\"centre\"", 1}}) {
+        TFragment f(InA(std::string("<txBody><bodyPr anchorCtr=\"1\"/><p><pPr") + algn +
+                        "/><r><t>x</t></r></p></txBody>"));
+        TTxPr body;
+        TObjectTextProperties options;
+        f.ML.ReadTextBody(body, &options);
+        EXPECT_EQ(options.HAlign, align) << algn;
+    }
+    for (const auto &[u, style] : {std::pair{"none", 0}, {"words", 1}, {"wavyHeavy", 16}, {"wavyDbl", 17}}) {
+        TFragment f(InA(std::string("<txBody><bodyPr/><p><r><rPr u=\"") + u + "\"/><t>x</t></r></p></txBody>"));
+        TTxPr body;
+        f.ML.ReadTextBody(body, nullptr);
+        EXPECT_EQ(body.Text.GetParagraph(0).GetRun(0).Properties.Attributes.Underline.Value(), style) << u;
+    }
+    TFragment f(InA("<txBody><bodyPr/><p><r><rPr u=\"wavyTriple\"/><t>x</t></r></p></txBody>"));
+    TTxPr body;
+    f.ML.ReadTextBody(body, nullptr);
+    EXPECT_TRUE(body.Text.GetParagraph(0).GetRun(0).Properties.Attributes.Underline.IsNull());
+}
+
 const std::string ThemeXml =
     "<a:theme xmlns:a=\"" + A + "\" name=\"Test Theme\"><a:themeElements><a:clrScheme name=\"Mine\">"
     "<a:dk1><a:sysClr val=\"windowText\" lastClr=\"000000\"/></a:dk1><a:lt1><a:srgbClr val=\"FFFFFE\"/></a:lt1>"
