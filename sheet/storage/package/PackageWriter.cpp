@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "sheet/model/core/StrUtils.h"
 #include "sheet/storage/package/OpenXmlNamespaces.h"
 #include "sheet/storage/xml/XmlWriter.h"
 #include "sheet/storage/zip/ZipNames.h"
@@ -87,7 +88,8 @@ void TPackageWriter::WriteContentTypes(TZippyWriter &zip) {
     TXmlWriter xml(zip.NewEntry(u"[Content_Types].xml", TZippyWriter::MethodByName), nullptr, true);
     xml.WriteStartDocument(true, u"utf-8");
     xml.WriteStartElement(u"Types", ns);
-    TuDictionary<std::u16string, std::u16string> defaults;
+    // Readers take extensions in any letter case as one: "PNG" beside "png" would be one twice.
+    TuDictionary<std::u16string, std::u16string> defaults(CaseInsensitiveComparer());
     auto writeDefault = [&](const std::u16string &extension, const std::u16string &type) {
         defaults.Add(extension, type);
         xml.WriteStartElement(u"Default", ns);

@@ -146,6 +146,8 @@ private:
     // The API axis of a record; other is the other record of its pair, first says which it is.
     std::unique_ptr<TBaseAxis> AxisOf(const TXlsxChartAxis &record, const TXlsxChartAxis &other, bool first) const;
     void ReadAxisCommon(const TXlsxChartAxis &record, int titleKind, TBaseAxis &axis) const;
+    // The axis's title, which it must have, as a label of the kind.
+    IDataLabel AxisTitleOf(const TXlsxChartAxis &record, int titleKind) const;
     // The API axis into its record; other is the other API axis of the pair (may be absent).
     void WriteAxis(const TBaseAxis &axis, const TBaseAxis *other, TXlsxChartAxis &record) const;
     void CheckSeriesIndex(int seriesIndex) const;

@@ -296,16 +296,47 @@ void TXlsxChart::ReadAxisCommon(const TXlsxChartAxis &a, int titleKind, TBaseAxi
     axis.TickOptions = std::make_unique<TAxisTickOptions>(
         a.MajorTickMark, a.MinorTickMark, a.TickLabelPosition, HasVisibleFill(a.ShapeProps) ? bmOpaque : bmTransparent,
         LabelColourOf(a.TextProps, labelFont, TextWorkbook()), rotation ? NullableInt32(*rotation) : NullableInt32());
-    axis.Title.reset();
-    if (a.Title && a.Title->Tx) {
-        IDataLabel title = std::make_shared<TDataLabel>();
-        title->SetLinkKind(titleKind);
-        if (a.Title->Tx->Ref)
-            title->SetTextFormula(FormulaText(*a.Title->Tx->Ref));
-        else if (a.Title->Tx->Rich)
-            title->SetTextValues({TCellValue::FromText(a.Title->Tx->Rich->Text.TextOf())});
-        axis.Title = std::move(title);
+    axis.Title = a.Title ? AxisTitleOf(a, titleKind) : nullptr;
+}
+
+IDataLabel TXlsxChart::AxisTitleOf(const TXlsxChartAxis &a, int titleKind) const {
+    const TXlsxChartTitle &record = *a.Title;
+    const TXlsxChartTx *tx = record.Tx.get();
+    const bool rich = tx && tx->Rich;
+    IChartTextOptions text = rich && !tx->Rich->Text.Paragraphs.empty()
+                                 ? ChartTextOptionsOf(tx->Rich, GetDefaultAxisTitleFont(), TextWorkbook())
+                                 : ChartTextOptionsOf(record.TextProps, GetDefaultAxisTitleFont(), TextWorkbook());
+    text->SetBackgroundMode(HasVisibleFill(record.ShapeProps) ? bmOpaque : bmTransparent);
+    text->SetHorizontalAlignment(2);
+    // The title's own text body turns it before its text properties do; a title of an upright
+    // axis that says nothing reads upwards.
+    std::optional<int> rotation = record.TextProps ? ChartRotationOf(record.TextProps->Body) : std::nullopt;
+    if (rich)
+        if (const std::optional<int> own = ChartRotationOf(tx->Rich->Body))
+            rotation = own;
+    const bool upright = a.Position == 0 || a.Position == 2;
+    text->SetRotation(rotation.value_or(upright ? 90 : 0));
+    IDataLabel title = std::make_shared<TDataLabel>();
+    title->SetLinkKind(titleKind);
+    title->SetTextOptions(std::move(text));
+    title->SetOptions(std::make_unique<TDataLabelOptions>());
+    if (record.ShapeProps)
+        title->SetFrame(ChartFrameOptionsOf(record.ShapeProps, false));
+    // The reference goes along, so that a title written back stays linked to its cell.
+    if (tx && tx->Ref)
+        title->SetTextFormula(FormulaText(*tx->Ref));
+    if (!SheetExists())
+        return title;
+    if (tx && tx->Ref)
+        title->SetTextValues(Evaluate(*tx->Ref));
+    else if (rich)
+        title->SetTextValues({TCellValue::FromText(tx->Rich->Text.TextOf())});
+    const NullableTChartRelativeRectangle place = ChartFullRectangleOf(record.Layout);
+    if (place.HasValue()) {
+        title->SetManualLayout(place);
+        title->Options()->Position = clpManual;
     }
+    return title;
 }
 
 std::unique_ptr<TBaseAxis> TXlsxChart::AxisOf(const TXlsxChartAxis &a, const TXlsxChartAxis &other, bool first) const {
@@ -365,13 +396,17 @@ void TXlsxChart::WriteAxis(const TBaseAxis &axis, const TBaseAxis *other, TXlsxC
                             record.TextProps ? *record.TextProps : record.TextProps.emplace());
     if (axis.Title) {
         TXlsxChartTitle &title = record.Title ? *record.Title : record.Title.Make();
-        TXlsxChartTx &tx = title.Tx ? *title.Tx : title.Tx.Make();
         if (!axis.Title->TextFormula().empty()) {
+            TXlsxChartTx &tx = title.Tx ? *title.Tx : title.Tx.Make();
             tx.Ref = ParseFormula(axis.Title->TextFormula());
             tx.Rich.reset();
-        } else {
+        } else if (!axis.Title->TextValues().empty()) {
+            TXlsxChartTx &tx = title.Tx ? *title.Tx : title.Tx.Make();
             tx.Rich = ChartRetitledText(tx.Rich, ChartJoinedText(axis.Title->TextValues()));
             tx.Ref.reset();
+        } else {
+            // A title without text of its own shows the application's.
+            title.Tx.reset();
         }
     } else {
         record.Title.reset();

@@ -1,6 +1,8 @@
 // The namespace tables of both variants and the translation between them.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "sheet/storage/package/OpenXmlNamespaces.h"
 
 using namespace sheet;
@@ -43,6 +45,56 @@ TEST(Namespaces, SlotsOfBothVariants) {
             }
         }
     }
+}
+
+TEST(Namespaces, EveryTransitionalSlotAsPublished) {
+    // Slot by slot, as the standard spells them; the strict ones follow from the same suffixes.
+    const char16_t *const published[] = {
+        u"http://schemas.openxmlformats.org/spreadsheetml/2006/main",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/externalLinkPath",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image",
+        u"",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+        u"http://schemas.openxmlformats.org/drawingml/2006/main",
+        u"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing",
+        u"http://schemas.openxmlformats.org/drawingml/2006/chart",
+        u"http://schemas.openxmlformats.org/drawingml/2006/chartDrawing",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartUserShapes",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/connections",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/xmlMaps",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/queryTable",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/custom-properties",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/custom-properties",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/customXml",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/customXmlProps",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/customXmlDataProps",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/customXml",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/printerSettings",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/pivotCacheDefinition",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/pivotTable",
+        u"http://schemas.openxmlformats.org/spreadsheetml/2006/main",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/table",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/dialogsheet",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chart",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/externalLink",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/oleObject",
+        u"http://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail",
+        u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/tableSingleCells"};
+    const TOpenXmlNamespaces &t = OpenXmlNamespaceTable(false);
+    for (int i = 0; i < static_cast<int>(std::size(published)); ++i)
+        EXPECT_EQ(t.Uri(static_cast<TOfficeNamespace>(i)), published[i]) << i;
 }
 
 TEST(Namespaces, Translation) {

@@ -111,6 +111,30 @@ TEST(PackageWriter, NoRelationshipsNoRelationshipsParts) {
     EXPECT_EQ(entries[1].second.find("Override"), std::string::npos);
 }
 
+TEST(PackageWriter, ExtensionsDifferingInCaseShareOneDefault) {
+    TMemoryStream stream;
+    {
+        TPackageWriter package(stream);
+        WritePart(package, u"/xl/media/image1.PNG", u"image/png", "1");
+        WritePart(package, u"/xl/media/image2.png", u"image/png", "2");
+        WritePart(package, u"/xl/media/image3.Png", u"image/x-png", "3");
+        WritePart(package, u"/xl/styles.XML", u"application/xml", "<s/>");
+    }
+    const std::string types = Entries(stream.Data()).back().second;
+    EXPECT_EQ(types.find(R"(Extension="png")"), std::string::npos) << types;
+    EXPECT_EQ(types.find(R"(Extension="XML")"), std::string::npos) << types;
+    EXPECT_EQ(types.find(R"(PartName="/xl/media/image2.png")"), std::string::npos) << types;
+    EXPECT_NE(types.find(R"(<Override PartName="/xl/media/image3.Png" ContentType="image/x-png" />)"),
+              std::string::npos)
+        << types;
+    // Our reader, which takes extensions in any case as one, opens it.
+    TMemoryStream input(stream.Data());
+    TPackageReader reader(input);
+    EXPECT_EQ(reader.GetContentType(u"/xl/media/image2.png"), u"image/png");
+    EXPECT_EQ(reader.GetContentType(u"/xl/media/image3.Png"), u"image/x-png");
+    EXPECT_EQ(reader.GetContentType(u"/xl/styles.XML"), u"application/xml");
+}
+
 TEST(PackageWriter, FailedSaveIsNotCompleted) {
     TMemoryStream stream;
     try {

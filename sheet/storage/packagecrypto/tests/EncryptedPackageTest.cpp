@@ -7,6 +7,7 @@
 
 #include "sheet/model/formats/records/Protection.h"
 #include "sheet/storage/crypto/EncryptionData.h"
+#include "sheet/storage/crypto/XlsEncryption.h"
 #include "sheet/storage/ole2/Ole2File.h"
 #include "sheet/storage/packagecrypto/CryptoAPIEncryptionFactory.h"
 #include "sheet/storage/packagecrypto/EncryptedPackage.h"
@@ -208,6 +209,23 @@ TEST_F(EncryptedPackage, PasswordsAreChecked) {
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(data.Password.View(), u"right");
     EXPECT_EQ(ReadAll(*reader), Pattern(5000));
+
+    // A wrong answer is refused after one question; a file of the default password asks nothing.
+    asked = 0;
+    protection.SetPasswordEvent([&](TOnPasswordEventArgs &args) {
+        ++asked;
+        args.Password.Set(u"wrong");
+    });
+    TEncryptionData refused(&protection);
+    TMemoryStream again(file);
+    EXPECT_EQ(CodeAndMessage([&] { OpenEncryptedPackage(again, refused); }).first, 52);
+    EXPECT_EQ(asked, 1);
+    asked = 0;
+    const TBytes unlocked = Encrypt(Pattern(300), std::u16string(DefaultOpenPassword()));
+    TEncryptionData silent(&protection);
+    TMemoryStream opened(unlocked);
+    EXPECT_EQ(ReadAll(*OpenEncryptedPackage(opened, silent)), Pattern(300));
+    EXPECT_EQ(asked, 0);
 }
 
 TEST_F(EncryptedPackage, OnlyCompoundFilesWithBothStreamsAreEncryptedPackages) {

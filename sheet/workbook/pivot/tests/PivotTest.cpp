@@ -68,6 +68,9 @@ TEST(PivotCache, DefinitionsAreWrittenBackForARefresh) {
         {"external source kept whole",
          u"<cacheSource type=\"external\" connectionId=\"3\"><extLst/></cacheSource>" + fields,
          u"<cacheSource type=\"external\" connectionId=\"3\"><extLst /></cacheSource>" + fields},
+        {"connection 0 is none",
+         u"<cacheSource type=\"worksheet\" connectionId=\"0\"><worksheetSource name=\"Sales\"/></cacheSource>",
+         u"<cacheSource type=\"worksheet\"><worksheetSource name=\"Sales\" /></cacheSource>"},
         {"connection and unknown children",
          u"<cacheSource type=\"worksheet\" connectionId=\"2\"><worksheetSource name=\"Sales\" r:id=\"rId9\"/>"
          u"<extLst><ext uri=\"{X}\"/></extLst></cacheSource>",
@@ -95,6 +98,8 @@ TEST(PivotCache, WorksheetSourceFollowsRowsInsertedOnItsSheet) {
     auto *source = dynamic_cast<TCacheSourceRecord *>(cache->Records[0].get());
     ASSERT_TRUE(source);
     EXPECT_EQ(source->WorksheetSource->Ref, TXlsCellRange::Create(30, 1, 41, 3));
+    cache->ArrangeInsertRange(Rows(30, 41), -1, {&info, u"Data"}, 0);
+    EXPECT_EQ(source->WorksheetSource->Ref, TXlsCellRange::Create(30, 1, 30, 3));
 }
 
 class TNames : public IUsedNameTracker {
@@ -150,6 +155,13 @@ TEST(PivotTable, LocationFollowsEditsOfItsOwnSheet) {
     EXPECT_EQ(copies.Items(0).Cache, table.Cache);
     EXPECT_EQ(WritePivotText(copies.Items(0), u"pivotTableDefinition", false),
               WritePivotText(table, u"pivotTableDefinition", false));
+
+    // Its rows all deleted, the location keeps its first row and the one below, where a source
+    // keeps only the first.
+    tables.ArrangeInsertRange(Rows(3, 7), -1, {&own, u""}, 0);
+    auto *location = dynamic_cast<TXlsxPivotLocationRecord *>(table.Records[0].get());
+    ASSERT_TRUE(location);
+    EXPECT_EQ(location->Ref, TXlsCellRange::Create(3, 0, 4, 1));
 }
 
 TEST(PivotTable, CleanUpDropsTablesWithoutCachesAndCachesWithoutTables) {

@@ -211,6 +211,28 @@ TEST_F(TableStyleFormat, WhatTheStyleInformationTurnsOff) {
     ExpectCells(book, TStyledWorkbook::NormalFormat(), {{1, 0, "-"}});
 }
 
+TEST_F(TableStyleFormat, AStyleTheWorkbookLacksIsTakenFromTheBuiltIns) {
+    TStyledWorkbook book;
+    Load(Folder->File("styled.xlsx"), book);
+    TXlsxTable &rows = book.Tables.Items(0);
+    rows.StyleInfo->Name = u"tablestylemedium9";
+    rows.StyleInfo->ShowFirstColumn = false;
+    // Its theme colours differ by their tint only.
+    const auto describe = [&](int row) {
+        TZvFormat result;
+        book.Tables.GetCellTableFormat(book, TStyledWorkbook::NormalFormat(), result, 1, row);
+        return Describe(result, book.DefaultFontColor()) + " tint=" + std::to_string(result.FillPattern.FgColor.Tint);
+    };
+    // The header is bold on a fill; data rows alternate one by one.
+    const std::string header = describe(0), first = describe(1), second = describe(2);
+    EXPECT_NE(header.find("fill="), std::string::npos) << header;
+    EXPECT_NE(header.find("bold"), std::string::npos) << header;
+    EXPECT_NE(first.find("fill="), std::string::npos) << first;
+    EXPECT_NE(first, second);
+    EXPECT_EQ(describe(3), first);
+    EXPECT_EQ(describe(4), second);
+}
+
 TEST_F(TableStyleFormat, ElementsWithFormatsPastTheListApplyNothing) {
     TStyledWorkbook book;
     Load(Folder->File("styled.xlsx"), book);

@@ -192,6 +192,7 @@ TEST(XlsxChartLoader, ABarChartGivesItsGroupSeriesAndAxes) {
     EXPECT_EQ(axes[1].CrossAxisId, 10);
     EXPECT_EQ(axes[1].Max, 50);
     EXPECT_EQ(chart->Space().Chart->Legend->Position, 0);
+    EXPECT_FALSE(chart->GetChartLegend()->Overlay());
     EXPECT_EQ(chart->Space().Chart->AutoTitleDeleted, true);
 }
 
@@ -201,17 +202,28 @@ TEST(XlsxChartLoader, EveryGroupElementGivesItsFamily) {
         int Family, PieClass;
         bool Class3D;
         int ChartType;
+        // The series' smooth line as read, and whether setting it takes; the parts of the whole
+        // series' options: markers, smooth line and 3-D bubble, pie explosion.
+        bool Smooth, Settable, Marker, Misc, Pie;
     };
     const TCase cases[] = {
         // Only the plain 2-D kinds have options of their own.
-        {"areaChart", cfArea, 0, false, ctArea},        {"area3DChart", cfArea, 0, true, ctUnknown},
-        {"lineChart", cfLine, 0, false, ctLine},        {"line3DChart", cfLine, 0, true, ctUnknown},
-        {"stockChart", cfStock, 0, false, ctUnknown},   {"radarChart", cfRadar, 0, false, ctUnknown},
-        {"scatterChart", cfScatter, 0, false, ctScatter}, {"pieChart", cfPie, 0, false, ctPie},
-        {"pie3DChart", cfPie, 1, false, ctUnknown},     {"doughnutChart", cfPie, 2, false, ctPie},
-        {"ofPieChart", cfPie, 3, false, ctUnknown},     {"barChart", cfBar, 0, false, ctBar},
-        {"bar3DChart", cfBar, 0, true, ctUnknown},      {"surfaceChart", cfSurface, 0, false, ctUnknown},
-        {"surface3DChart", cfSurface, 0, true, ctUnknown}, {"bubbleChart", cfBubble, 0, false, ctBubble},
+        {"areaChart", cfArea, 0, false, ctArea, true, false, false, false, false},
+        {"area3DChart", cfArea, 0, true, ctUnknown, true, false, false, false, false},
+        {"lineChart", cfLine, 0, false, ctLine, false, true, true, true, false},
+        {"line3DChart", cfLine, 0, true, ctUnknown, false, true, true, true, false},
+        {"stockChart", cfStock, 0, false, ctUnknown, false, true, true, true, false},
+        {"radarChart", cfRadar, 0, false, ctUnknown, true, false, true, false, false},
+        {"scatterChart", cfScatter, 0, false, ctScatter, false, true, true, true, false},
+        {"pieChart", cfPie, 0, false, ctPie, true, false, false, false, true},
+        {"pie3DChart", cfPie, 1, false, ctUnknown, true, false, false, false, true},
+        {"doughnutChart", cfPie, 2, false, ctPie, true, false, false, false, true},
+        {"ofPieChart", cfPie, 3, false, ctUnknown, true, false, false, false, true},
+        {"barChart", cfBar, 0, false, ctBar, true, false, false, false, false},
+        {"bar3DChart", cfBar, 0, true, ctUnknown, true, false, false, false, false},
+        {"surfaceChart", cfSurface, 0, false, ctUnknown, true, false, false, false, false},
+        {"surface3DChart", cfSurface, 0, true, ctUnknown, true, false, false, false, false},
+        {"bubbleChart", cfBubble, 0, false, ctBubble, false, false, false, true, false},
     };
     for (const TCase &c : cases) {
         const std::string e = c.Element;
@@ -227,6 +239,13 @@ TEST(XlsxChartLoader, EveryGroupElementGivesItsFamily) {
         EXPECT_EQ(chart->GetSeries(1, true, false, false)->ValuesFormula(), u"Data!$B$2:$B$4") << e;
         // A pie has no axes of its own.
         EXPECT_EQ(d.AxisIds.size(), c.Family == cfPie ? 0u : 2u) << e;
+        EXPECT_EQ(chart->GetSmooth(1), c.Smooth) << e;
+        chart->SetSmooth(1, !c.Smooth);
+        EXPECT_EQ(chart->GetSmooth(1), c.Settable != c.Smooth) << e;
+        const std::unique_ptr<TChartSeriesOptions> options = chart->GetSeriesOptions(1);
+        EXPECT_EQ(options->MarkerOptions() != nullptr, c.Marker) << e;
+        EXPECT_EQ(options->MiscOptions() != nullptr, c.Misc) << e;
+        EXPECT_EQ(options->PieOptions() != nullptr, c.Pie) << e;
     }
 }
 
@@ -280,12 +299,25 @@ TEST(XlsxChartLoader, CachesFormulasAndClamps) {
     // A string cache keeps file order.
     TXlsFile strings;
     Load(strings, {ChartPart(Bar("<c:ser><c:idx val=\"0\"/><c:order val=\"0\"/><c:cat><c:strRef><c:f>Data!((</c:f>" +
-                                 texts + "</c:strRef></c:cat></c:ser>"))});
-    const TXlsxChartAxDataSource &cat = Space(strings).Chart->PlotArea->Definitions[0].Series[0].Categories;
+                                 texts + "</c:strRef></c:cat></c:ser>"
+                                 // Caches that count points and hold none.
+                                 "<c:ser><c:idx val=\"1\"/><c:order val=\"1\"/><c:cat><c:strRef><c:f>Data!((</c:f>"
+                                 "<c:strCache><c:ptCount val=\"3\"/></c:strCache></c:strRef></c:cat><c:val><c:numRef>"
+                                 "<c:f>Data!((</c:f><c:numCache><c:formatCode>0.0</c:formatCode><c:ptCount val=\"3\"/>"
+                                 "</c:numCache></c:numRef></c:val></c:ser><c:ser/>"))});
+    const std::vector<TXlsxChartSer> &cached = Space(strings).Chart->PlotArea->Definitions[0].Series;
+    const TXlsxChartAxDataSource &cat = cached[0].Categories;
     EXPECT_EQ(cat.Kind, cskStrLit);
     ASSERT_EQ(cat.StrLit.Points.size(), 3u);
     EXPECT_EQ(cat.StrLit.Points[0].Value, u"c");
     EXPECT_EQ(cat.StrLit.Points[2].Value, u"b");
+    // An empty series element is still a series.
+    ASSERT_EQ(cached.size(), 3u);
+    EXPECT_TRUE(cached[1].Categories.StrLit.Points.empty());
+    EXPECT_EQ(cached[1].Categories.StrLit.PointCount, 3);
+    EXPECT_EQ(cached[1].Values.NumLit.FormatCode, u"0.0");
+    EXPECT_TRUE(cached[1].Values.NumLit.Points.empty());
+    EXPECT_FALSE(cached[2].HasValues);
 
     // The 3-D view's angles and perspective beside each end of their ranges.
     struct View {
@@ -461,6 +493,18 @@ TEST(XlsxChartApi, TitleStyleAndCellSettings) {
     EXPECT_EQ(chart->Title()->TextFormula(), u"Data!$D$1");
     EXPECT_EQ(chart->Title()->TextValues().at(0).AsText(), u"West");
 
+    // Without text properties of its own the chart speaks in the workbook's font at 10 pt, and
+    // its title at 18 pt.
+    EXPECT_EQ(chart->GetDefaultFont().Font.Name, file.DefaultFont().Name);
+    EXPECT_EQ(chart->GetDefaultFont().Font.Size20, 200);
+    EXPECT_EQ(chart->GetDefaultTitleFont().Font.Size20, 360);
+    TZvFont georgia = TZvFont::InitDefault();
+    georgia.Name = u"Georgia";
+    georgia.Size20 = 280;
+    chart->SetDefaultFont(ChartFontFrom(georgia));
+    EXPECT_EQ(chart->GetDefaultFont().Font.Name, u"Georgia");
+    EXPECT_EQ(chart->GetDefaultLabelFont().Font.Size20, 280);
+
     EXPECT_EQ(chart->PlotEmptyCells(), 2);
     chart->SetPlotEmptyCells(1);
     EXPECT_EQ(chart->Space().Chart->DisplayBlanksAs, 1);
@@ -479,7 +523,29 @@ TEST(XlsxChartApi, BackgroundPlotAreaAndWalls) {
                           "<c:barDir val=\"col\"/>" + Ser(0, "B") + BarAxes + "</c:barChart>" + Axes +
                           "<c:spPr><a:solidFill><a:srgbClr val=\"00FF00\"/></a:solidFill></c:spPr></c:plotArea>",
                           "<c:roundedCorners val=\"1\"/>") ,
-                ChartPart(Bar(Ser(0, "B")), "")});
+                ChartPart(Bar(Ser(0, "B")), ""),
+                ChartPart("<c:plotArea><c:layout><c:manualLayout><c:xMode val=\"edge\"/><c:x val=\"0.1\"/>"
+                          "<c:y val=\"0.2\"/><c:w val=\"0.5\"/><c:h val=\"0.6\"/></c:manualLayout></c:layout>"
+                          "<c:barChart><c:barDir val=\"col\"/>" + Ser(0, "B") + BarAxes + "</c:barChart>" + Axes +
+                          "</c:plotArea>")});
+    // A whole manual layout: an absent mode is a factor, an absent target the outer one.
+    const TChartPlotAreaPosition whole = ChartObject(file, 3)->GetPlotArea()->Position();
+    EXPECT_FALSE(whole.Automatic);
+    EXPECT_EQ(whole.Rectangle, TChartRelativeRectangle::Create(0.1, 0.2, 0.5, 0.6, clmEdge, clmFactor, clmFactor,
+                                                               clmFactor));
+    EXPECT_EQ(whole.LayoutTarget, cltOuter);
+    // A rectangle without modes gives a manual layout of only its target, and no plot-area layout.
+    const TChartRelativeRectangle modeless =
+        TChartRelativeRectangle::Create(0.1, 0.2, 0.5, 0.6, clmAuto, clmAuto, clmAuto, clmAuto);
+    const TOwned<TXlsxChartManualLayout> bare = ChartManualLayoutOf(modeless, true);
+    EXPECT_EQ(bare->InnerTarget, std::optional<bool>(true));
+    EXPECT_FALSE(bare->X || bare->Y || bare->W || bare->H);
+    TChartPlotAreaPosition modes;
+    modes.Rectangle = modeless;
+    ChartObject(file, 3)->SetPlotArea(NewChartPlotArea(nullptr, modes, false));
+    ASSERT_TRUE(Space(file, 3).Chart->PlotArea->Layout);
+    EXPECT_FALSE(Space(file, 3).Chart->PlotArea->Layout->Manual);
+
     const IXlsxChart chart = ChartObject(file, 1);
     const IChartFrameOptions background = chart->GetBackground();
     EXPECT_FALSE(background->Fill());
@@ -539,7 +605,9 @@ TEST(XlsxChartApi, RotationCodesAndLabelPositions) {
         int Code;
     };
     for (const TCase &c : {TCase{-45, tvtHorizontal, 45}, TCase{30, tvtHorizontal, 120}, TCase{180, tvtHorizontal, 0},
-                           TCase{-1000, tvtHorizontal, 0}, TCase{0, tvtVertical, 255}, TCase{270, tvtHorizontal, 90}}) {
+                           TCase{-1000, tvtHorizontal, 0}, TCase{0, tvtVertical, 255}, TCase{270, tvtHorizontal, 90},
+                           TCase{90, tvtHorizontal, 180}, TCase{91, tvtHorizontal, 0}, TCase{-90, tvtHorizontal, 90},
+                           TCase{-91, tvtHorizontal, 0}, TCase{450, tvtHorizontal, 180}}) {
         TBodyPr body;
         body.Present = true;
         body.Rotation = c.Rot;
@@ -607,6 +675,7 @@ TEST(XlsxChartApi, LegendAndTitleFonts) {
     EXPECT_EQ(legend->ManualLayout().Value().XMode, clmEdge);
     chart->SetChartLegend(nullptr);
     EXPECT_FALSE(chart->HasLegend());
+    EXPECT_FALSE(chart->GetChartLegend());
 
     // A title set with a font keeps it; its text is the new one.
     IDataLabel edited = std::make_shared<TDataLabel>();
@@ -707,6 +776,60 @@ TEST(XlsxChartApi, AxisFontsAndLines) {
     EXPECT_FALSE(title.ListStyleXml.empty());
 }
 
+TEST(XlsxChartApi, AxisTitlesAreLabels) {
+    // The category axis runs along the bottom with a title of a cell; the value axis stands at the
+    // left with a filled title that has no text of its own.
+    const std::string axes =
+        "<c:catAx><c:axId val=\"10\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling><c:delete val=\"0\"/>"
+        "<c:axPos val=\"b\"/><c:title><c:tx><c:strRef><c:f>Data!$B$1</c:f></c:strRef></c:tx></c:title>"
+        "<c:crossAx val=\"20\"/></c:catAx><c:valAx><c:axId val=\"20\"/><c:scaling><c:orientation val=\"minMax\"/>"
+        "</c:scaling><c:delete val=\"0\"/><c:axPos val=\"l\"/><c:title><c:spPr><a:solidFill><a:srgbClr "
+        "val=\"FFFF00\"/></a:solidFill></c:spPr></c:title><c:crossAx val=\"10\"/></c:valAx>";
+    TXlsFile file;
+    Load(file, {ChartPart("<c:plotArea><c:barChart><c:barDir val=\"col\"/>" + Ser(0, "B") + BarAxes +
+                          "</c:barChart>" + axes + "</c:plotArea>")});
+    const IXlsxChart chart = ChartObject(file, 1);
+    std::vector<IChartAxis> pairs = chart->Axes();
+    ASSERT_EQ(pairs.size(), 1u);
+    const IDataLabel along = pairs[0]->XAxis()->Title, upright = pairs[0]->YAxis()->Title;
+    ASSERT_TRUE(along && upright);
+    EXPECT_EQ(along->LinkKind(), loCategoryAxisTitle);
+    EXPECT_EQ(along->TextFormula(), u"Data!$B$1");
+    ASSERT_EQ(along->TextValues().size(), 1u);
+    EXPECT_EQ(along->TextValues()[0].AsText(), u"North");
+    EXPECT_EQ(along->TextOptions()->Rotation(), 0);
+    EXPECT_EQ(along->TextOptions()->BackgroundMode(), bmTransparent);
+    EXPECT_EQ(upright->LinkKind(), loValueAxisTitle);
+    EXPECT_TRUE(upright->TextValues().empty());
+    EXPECT_EQ(upright->TextOptions()->Rotation(), 90);
+    EXPECT_EQ(upright->TextOptions()->BackgroundMode(), bmOpaque);
+    ASSERT_TRUE(upright->Frame() && upright->Frame()->Fill());
+    // Written back, the title without text stays one, and the other keeps its reference.
+    chart->SetChartAxis(pairs[0]);
+    const std::vector<TXlsxChartAxis> &records = Space(file).Chart->PlotArea->Axes;
+    ASSERT_TRUE(records[1].Title);
+    EXPECT_FALSE(records[1].Title->Tx);
+    ASSERT_TRUE(records[0].Title && records[0].Title->Tx && records[0].Title->Tx->Ref);
+    EXPECT_EQ(chart->Axes()[0]->XAxis()->Title->TextFormula(), u"Data!$B$1");
+    // A title whose text is taken away shows the application's.
+    pairs = chart->Axes();
+    pairs[0]->XAxis()->Title->SetTextFormula(u"");
+    pairs[0]->XAxis()->Title->SetTextValues({});
+    chart->SetChartAxis(pairs[0]);
+    ASSERT_TRUE(records[0].Title);
+    EXPECT_FALSE(records[0].Title->Tx);
+
+    // Titles of axes at either side read upwards, at the top or bottom across.
+    for (const auto &[position, rotation] : {std::pair{"l", 90}, {"r", 90}, {"t", 0}, {"b", 0}}) {
+        TXlsFile placed;
+        std::string moved = axes;
+        moved.replace(moved.find("<c:axPos val=\"l\"/>"), 18, std::string("<c:axPos val=\"") + position + "\"/>");
+        Load(placed, {ChartPart("<c:plotArea><c:barChart><c:barDir val=\"col\"/>" + Ser(0, "B") + BarAxes +
+                                "</c:barChart>" + moved + "</c:plotArea>")});
+        EXPECT_EQ(ChartObject(placed, 1)->Axes()[0]->YAxis()->Title->TextOptions()->Rotation(), rotation) << position;
+    }
+}
+
 std::string AxisRecord(const std::string &kind, int id, int crosses, const std::string &scaling,
                        const std::string &before, const std::string &after) {
     return "<c:" + kind + "><c:axId val=\"" + std::to_string(id) + "\"/><c:scaling>" + scaling +
@@ -801,16 +924,31 @@ TEST(XlsxChartApi, AxisPairsCrossingsAndErrors) {
 
 TEST(XlsxChartApi, DataLabels) {
     TXlsFile file;
-    const std::string shown = "<c:dLbls><c:dLblPos val=\"bestFit\"/><c:showVal val=\"1\"/></c:dLbls>";
+    const std::string shown = "<c:dLbls><c:dLbl><c:idx val=\"1\"/><c:tx><c:rich><a:bodyPr/><a:p><a:r><a:t>Peak</a:t>"
+                              "</a:r></a:p></c:rich></c:tx><c:showVal val=\"1\"/></c:dLbl><c:dLbl><c:idx val=\"2\"/>"
+                              "<c:delete val=\"1\"/></c:dLbl><c:dLblPos val=\"bestFit\"/><c:showVal val=\"1\"/>"
+                              "</c:dLbls>";
     Load(file, {ChartPart(Bar(Ser(0, "B", shown) + Ser(1, "C", "<c:dLbls><c:delete val=\"1\"/></c:dLbls>") +
                               Ser(2, "D")))});
     const IXlsxChart chart = ChartObject(file, 1);
     std::vector<IDataLabel> labels = chart->GetDataLabels();
-    ASSERT_EQ(labels.size(), 1u);
+    // The series' labels, then its point labels: one with its own text, one deleted.
+    ASSERT_EQ(labels.size(), 3u);
     EXPECT_EQ(labels[0]->SeriesIndex(), 0);
     EXPECT_EQ(labels[0]->LabelPointIndex(), -1);
     EXPECT_TRUE(labels[0]->Options()->ShowValue);
     EXPECT_EQ(labels[0]->Options()->Position, clpDefault); // best fit on bars is none
+    EXPECT_EQ(labels[0]->Options()->AutoText, 1);
+    EXPECT_TRUE(labels[0]->ShowLeaderLines());
+    EXPECT_EQ(labels[1]->LabelPointIndex(), 1);
+    EXPECT_EQ(labels[1]->Options()->AutoText, 0);
+    EXPECT_EQ(labels[1]->Options()->Deleted, 0);
+    ASSERT_EQ(labels[1]->TextValues().size(), 1u);
+    EXPECT_EQ(labels[1]->TextValues()[0].AsText(), u"Peak");
+    EXPECT_EQ(labels[2]->LabelPointIndex(), 2);
+    EXPECT_EQ(labels[2]->Options()->AutoText, 1);
+    EXPECT_EQ(labels[2]->Options()->Deleted, 1);
+    EXPECT_FALSE(labels[2]->Options()->ShowValue);
 
     // Series 0, then 7 (there are 3), then 1: only the first is applied.
     auto label = [](int series, int point) {
@@ -951,9 +1089,37 @@ TEST(XlsxChartApi, ChartOptionsReadAndWritten) {
     const TXlsxChartDefinition &bub = Space(file, 2).Chart->PlotArea->Definitions[2];
     EXPECT_EQ(bub.SizeRepresents, 0);
     EXPECT_DOUBLE_EQ(bub.BubbleScale, 1.5);
+    bubble->SetSizeRepresents(bstWidth);
+    mixed->SetChartOptions(3, options[2]);
+    EXPECT_EQ(bub.SizeRepresents, 1);
+    // A 3-D bar takes no bar options and keeps what it has.
+    const IChartOptions barOptions = bars->ChartOptions()[0];
+    EXPECT_ANY_THROW(mixed->SetChartOptions(5, barOptions));
+    EXPECT_DOUBLE_EQ(Space(file, 2).Chart->PlotArea->Definitions[4].GapWidth, 1.5);
     // Radar subcharts take any options and keep theirs.
     mixed->SetChartOptions(4, options[0]);
     EXPECT_FALSE(Space(file, 2).Chart->PlotArea->Definitions[3].VaryColors);
+
+    // An area subchart gives and takes its grouping and drop lines, and no up/down bars.
+    TXlsFile areas;
+    Load(areas, {ChartPart("<c:plotArea><c:areaChart><c:grouping val=\"stacked\"/>" + Ser(0, "B") +
+                           "<c:dropLines><c:spPr><a:ln w=\"9525\"/></c:spPr></c:dropLines>" + BarAxes +
+                           "</c:areaChart>" + Axes + "</c:plotArea>")});
+    const IXlsxChart area = ChartObject(areas, 1);
+    const IChartOptions areaOptions = area->ChartOptions()[0];
+    auto *stacked = dynamic_cast<TAreaChartOptions *>(areaOptions.get());
+    ASSERT_TRUE(stacked && stacked->DropBars());
+    EXPECT_EQ(stacked->StackedMode(), cgStacked);
+    EXPECT_TRUE(stacked->DropBars()->DropLines);
+    EXPECT_FALSE(stacked->DropBars()->UpBars);
+    stacked->SetStackedMode(cgPercentStacked);
+    stacked->SetDropBars(nullptr);
+    area->SetChartOptions(1, areaOptions);
+    const TXlsxChartDefinition &a = Space(areas).Chart->PlotArea->Definitions[0];
+    EXPECT_EQ(a.Grouping, cgPercentStacked);
+    EXPECT_FALSE(a.DropLines);
+    EXPECT_EQ(MessageOf([&] { area->SetChartOptions(1, barOptions); }),
+              "The chart options are invalid. For a area chart, you need to use options of type TAreaChartOptions.");
 }
 
 TEST(XlsxChartLoader, ValueTablesAndClampsAtTheirEdges) {
@@ -967,8 +1133,8 @@ TEST(XlsxChartLoader, ValueTablesAndClampsAtTheirEdges) {
                                {"square", "-4", false, cmsSquare, 2}, {"bogus", "2", false, cmsNone, 2},
                                {"none", "72", false, cmsNone, 72},   {"plus", "73", false, cmsPlus, 72},
                                {"dash", "100", false, cmsDash, 72}};
-    const std::pair<const char *, int> orders[] = {{"1", 2}, {"2", 2}, {"6", 6}, {"7", 2}};
-    const std::pair<const char *, int> periods[] = {{"1", 2}, {"7", 7}, {"255", 255}, {"300", 255}};
+    const std::pair<const char *, int> orders[] = {{"1", 2}, {"2", 2}, {"6", 6}, {"7", 2}, {"3", 3}};
+    const std::pair<const char *, int> periods[] = {{"1", 2}, {"7", 7}, {"255", 255}, {"300", 255}, {"3", 3}};
     // dLblPos and builtInUnit: the ends of each table, and other text as "none".
     const std::pair<const char *, int> positions[] = {{"b", 1}, {"t", 9}, {"above", 0}};
     const std::pair<const char *, int> units[] = {{"hundreds", 1}, {"trillions", 9}, {"lakhs", 0}};
@@ -1068,7 +1234,7 @@ TEST(XlsxChartLoader, PieFamilyAndAxisDefaults) {
                                       "<c:holeSize/></c:doughnutChart></c:plotArea>";
     TXlsFile file;
     Load(file, {ChartPart("<c:plotArea><c:ofPieChart><c:ofPieType val=\"bar\"/><c:varyColors val=\"1\"/>" +
-                          Ser(0, "B") + "<c:splitType val=\"cust\"/><c:custSplit><c:secondPiePt val=\"3\"/>"
+                          Ser(0, "B") + "<c:secondPieSize/><c:splitType val=\"cust\"/><c:custSplit><c:secondPiePt val=\"3\"/>"
                           "<c:secondPiePt val=\"5\"/></c:custSplit>" + line + line + line +
                           "</c:ofPieChart></c:plotArea>"),
                 ChartPart(doughnut), ChartPart(doughnutNoVal),
@@ -1083,8 +1249,15 @@ TEST(XlsxChartLoader, PieFamilyAndAxisDefaults) {
     EXPECT_EQ(ofPie.SplitType, 1);
     EXPECT_EQ(ofPie.SecondPiePoints, (std::vector<std::int64_t>{3, 5}));
     EXPECT_EQ(ofPie.SeriesLines.size(), 3u);
+    EXPECT_EQ(ofPie.SecondPieSize, 0.75);
     EXPECT_EQ(Space(file, 2).Chart->PlotArea->Definitions.at(0).HoleSize, 0.1);
     EXPECT_EQ(Space(file, 3).Chart->PlotArea->Definitions.at(0).HoleSize, 0.1);
+    // A pie series takes its explosion from the options as given, also below zero.
+    const IXlsxChart pie = ChartObject(file, 2);
+    pie->SetSeriesOptions(1, *NewChartSeriesOptions(WholeSeriesPointIndex, nullptr, nullptr, true, nullptr, nullptr,
+                                                    std::make_unique<TChartSeriesPieOptions>(-1)));
+    EXPECT_EQ(Space(file, 2).Chart->PlotArea->Definitions.at(0).Series.at(0).Explosion, -1);
+    EXPECT_EQ(pie->GetSeriesOptions(1)->PieOptions()->Explosion, -1);
     // Neither a date axis nor a category axis without a label offset moves its labels.
     const TXlsxChartAxis *date = Space(file, 4).Chart->PlotArea->AxisById(10);
     ASSERT_TRUE(date);

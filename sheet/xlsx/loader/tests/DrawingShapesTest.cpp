@@ -3,6 +3,8 @@
 // groups, and a damaged shape that costs only itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sheet/model/drawingml/FillStyles.h"
 #include "sheet/model/formats/drawing/ShapeProperties.h"
 #include "sheet/workbook/shapes/OptRecord.h"
@@ -99,6 +101,22 @@ TEST(XlsxDrawingShapes, ShapeWithTransformGeometryFillLineAndText) {
     EXPECT_EQ(opt.GetShapeOptions()->GetUInt(0x01C0, 0), 0xFF0000u);
     EXPECT_EQ(opt.GetShapeOptions()->GetInt(0x01CB, 0), 25400);
     EXPECT_NE(opt.GetShapeOptions()->GetInt(0x01CE, 0), 0);
+}
+
+TEST(XlsxDrawingShapes, UnturnedHiddenShapeWithTitleAndDescription) {
+    TXlsFile file;
+    Load(file, Part(Anchor(1, 1, 3, 3,
+                           Shape(2, "Quiet", Xfrm(0, 0, 10, 10, " rot=\"0\""), "",
+                                 " hidden=\"1\" title=\"T\" descr=\"D\">"))));
+    TDrawing &drawing = DrawingOf(file);
+    ASSERT_EQ(drawing.ObjectCount(), 1);
+    const std::vector<int> keys = drawing.OPTOfObject(0)->GetShapeOptions()->GetKeys();
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), 0x0004), keys.end()) << "no angle, no rotation option";
+    const std::shared_ptr<TObjectProperties> object = file.ObjectPropertiesAt(1, u"", false);
+    ASSERT_TRUE(object);
+    EXPECT_TRUE(object->Hidden);
+    EXPECT_EQ(object->Title, u"T");
+    EXPECT_EQ(object->AltText, u"D");
 }
 
 TEST(XlsxDrawingShapes, ConnectorEndsNameTheShapesTheyJoin) {

@@ -185,6 +185,26 @@ TEST(DrawingMLFill, EachFillElementGivesItsStyle) {
     }
 }
 
+TEST(DrawingMLFill, PatternAndDashNamesAtTheEndsOfTheirLists) {
+    for (const auto &[name, index] : {std::pair{"pct5", 0}, {"pct10", 1}, {"cross", 22}, {"dnDiag", 23},
+                                      {"zigZag", 53}, {"Wave", 22}, {"", 22}}) {
+        TFragment f(InA(std::string("<pattFill prst=\"") + name + "\"/>"));
+        TFillStylePtr fill;
+        ASSERT_TRUE(f.ML.ReadFill(fill)) << name;
+        EXPECT_EQ(dynamic_cast<const TPatternFill &>(*fill).Pattern, index) << name;
+    }
+    for (const auto &[name, dashing] : {std::pair{"solid", 0}, {"sysDash", 1}, {"lgDashDotDot", 10},
+                                        {"lgDashDotDotDot", 0}, {"", 0}}) {
+        TFragment f(InA(std::string("<ln><prstDash val=\"") + name + "\"/></ln>"));
+        EXPECT_EQ(f.ML.ReadLine()->Dashing.Value(), dashing) << name;
+    }
+    // Arrow ends and their sizes, and what no table names.
+    TFragment f(InA("<ln><headEnd type=\"arrow\" w=\"sm\" len=\"lg\"/><tailEnd type=\"Arrow\" w=\"huge\"/></ln>"));
+    const TLineStylePtr line = f.ML.ReadLine();
+    EXPECT_EQ(line->HeadArrow.Value(), TLineArrow::Create(5, 2, 0));
+    EXPECT_EQ(line->TailArrow.Value(), TLineArrow::Create(0, 1, 1));
+}
+
 TEST(DrawingMLLine, WidthCapCompoundDashJoinEndsAndKeptChildren) {
     TFragment f(InA("<ln w=\"12700\" cap=\"rnd\" cmpd=\"dbl\" algn=\"in\"><noFill/><prstDash val=\"lgDashDot\"/>"
                     "<miter lim=\"800000\"/><headEnd/><tailEnd type=\"stealth\" w=\"lg\" len=\"sm\"/>"
@@ -338,6 +358,30 @@ TEST(DrawingMLText, BodyParagraphsRunsAndAlignment) {
     EXPECT_EQ(noText.Body.DrawingAnchorCode(), 3);
     EXPECT_EQ(centred.HAlign, 2);
     EXPECT_NE(noText.Body.Xml.find(u"normAutofit"), std::u16string::npos);
+}
+
+TEST(DrawingMLText, AlignmentAndUnderlineNamesAtTheEndsOfTheirLists) {
+    // The first paragraph's alignment gives the shape's, also against a centred anchor.
+    for (const auto &[algn, align] : {std::pair{"", 1}, {" algn=\"l\"", 1}, {" algn=\"ctr\"", 2},
+                                      {" algn=\"r\"", 3}, {" algn=\"just\"", 5}, {" algn=\"justLow\"", 5},
+                                      {" algn=\"dist\"", 7}, {" algn=\"thaiDist\"", 1}, {" algn=\"centre\"", 1}}) {
+        TFragment f(InA(std::string("<txBody><bodyPr anchorCtr=\"1\"/><p><pPr") + algn +
+                        "/><r><t>x</t></r></p></txBody>"));
+        TTxPr body;
+        TObjectTextProperties options;
+        f.ML.ReadTextBody(body, &options);
+        EXPECT_EQ(options.HAlign, align) << algn;
+    }
+    for (const auto &[u, style] : {std::pair{"none", 0}, {"words", 1}, {"wavyHeavy", 16}, {"wavyDbl", 17}}) {
+        TFragment f(InA(std::string("<txBody><bodyPr/><p><r><rPr u=\"") + u + "\"/><t>x</t></r></p></txBody>"));
+        TTxPr body;
+        f.ML.ReadTextBody(body, nullptr);
+        EXPECT_EQ(body.Text.GetParagraph(0).GetRun(0).Properties.Attributes.Underline.Value(), style) << u;
+    }
+    TFragment f(InA("<txBody><bodyPr/><p><r><rPr u=\"wavyTriple\"/><t>x</t></r></p></txBody>"));
+    TTxPr body;
+    f.ML.ReadTextBody(body, nullptr);
+    EXPECT_TRUE(body.Text.GetParagraph(0).GetRun(0).Properties.Attributes.Underline.IsNull());
 }
 
 const std::string ThemeXml =
