@@ -216,6 +216,28 @@ int TBlip::GetHashCode() const {
         {Compression, HashBytes(Data), TargetName, ContentType, Transforms ? Transforms->GetHashCode() : 0});
 }
 
+const char16_t *BlipCompressionName(int compression) {
+    switch (compression) {
+    case bcEmail:
+        return u"email";
+    case bcScreen:
+        return u"screen";
+    case bcPrint:
+        return u"print";
+    case bcHqPrint:
+        return u"hqprint";
+    default:
+        return nullptr;
+    }
+}
+
+int BlipCompressionOfName(std::u16string_view name) {
+    for (const int compression : {bcEmail, bcScreen, bcPrint, bcHqPrint})
+        if (name == BlipCompressionName(compression))
+            return compression;
+    return bcNone;
+}
+
 IBlip CreateBlip(int compression, const TByteArray &data, std::u16string targetName, std::u16string contentType,
                  const TBlipTransformList *transforms, int storeIndex, const TBlipPhotoLayer *photoLayer,
                  std::vector<std::u16string> extensionXml) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sheet/model/drawingml/DrawingText.h"
@@ -125,6 +126,10 @@ public:
 };
 
 enum TBlipCompression : int { bcEmail = 0, bcHqPrint = 1, bcNone = 2, bcPrint = 3, bcScreen = 4 };
+// The state's name in a blip's "cstate" attribute (none for bcNone), and back; a name that is none
+// of them is bcNone.
+const char16_t *BlipCompressionName(int compression);
+int BlipCompressionOfName(std::u16string_view name);
 
 class TBlip;
 using IBlip = std::shared_ptr<const TBlip>;

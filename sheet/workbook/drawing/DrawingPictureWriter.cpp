@@ -10,21 +10,6 @@ namespace sheet {
 
 namespace {
 
-const char16_t *CompressionStateName(int compression) {
-    switch (compression) {
-    case bcEmail:
-        return u"email";
-    case bcScreen:
-        return u"screen";
-    case bcPrint:
-        return u"print";
-    case bcHqPrint:
-        return u"hqprint";
-    default:
-        return nullptr;
-    }
-}
-
 const std::u16string &A14() {
     static const std::u16string uri = OfficeUri(u"drawing/2010/main");
     return uri;
@@ -145,7 +130,7 @@ void TXlsxDrawingWriter::WriteBlipFillContent(const TBlipFill &fill) {
 void TXlsxDrawingWriter::WriteBlip(const TBlip &blip) {
     TOpenXmlWriter &w = FWriter;
     w.OpenElement(u"blip");
-    if (const char16_t *state = CompressionStateName(blip.Compression))
+    if (const char16_t *state = BlipCompressionName(blip.Compression))
         w.WriteAttrText(u"cstate", state);
     AddImageRelationship(blip.ContentType, -1, true, &blip.Data, blip.StoreIndex);
     WriteBlipTransforms(blip.Transforms.get());

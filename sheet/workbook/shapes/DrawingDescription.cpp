@@ -113,7 +113,7 @@ std::shared_ptr<TObjectProperties> TDrawing::DescriptionOf(TExcelFile *workbook,
             int imageType = 0;
             opt->SaveImage(picture, imageType, PictureOption);
             if (!picture.Data().empty())
-                p->TBaseImageProperties::Fill = CreateBlipFill(0, false, CreateBlip(0, picture.Data(), u"", u""),
+                p->TBaseImageProperties::Fill = CreateBlipFill(0, false, CreateBlip(bcNone, picture.Data(), u"", u""),
                                                                NullableTDrawingRelativeRect(), nullptr);
         }
     }

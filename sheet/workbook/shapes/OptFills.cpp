@@ -71,14 +71,14 @@ std::unique_ptr<TBlipFillMode> TEscherOPTRecord::GetBlipFillMode(int fillType) {
 
 TFillStylePtr TEscherOPTRecord::GetPictureFill(const IFormatsWorkbook *workbook, int fillType) const {
     if (const TEscherBSERecord *bse = FindBlip(0x0186))
-        return CreateBlipFill(0, true, CreateBlip(0, {}, u"", u"", nullptr, BlipPosition(bse)), {},
+        return CreateBlipFill(0, true, CreateBlip(bcNone, {}, u"", u"", nullptr, BlipPosition(bse)), {},
                               GetBlipFillMode(fillType));
     // A bitmap kept in the table itself: a pattern's, drawn in the fill's two colours.
     TBytes bytes = GetComplex(0x0186);
     if (bytes.empty() || DetectImageType(bytes) == xitUnknown)
         return nullptr;
     RenderPatternImage(workbook, fillType, bytes);
-    return CreateBlipFill(0, true, CreateBlip(0, bytes, u"", ImageContentType(DetectImageType(bytes))), {},
+    return CreateBlipFill(0, true, CreateBlip(bcNone, bytes, u"", ImageContentType(DetectImageType(bytes))), {},
                           GetBlipFillMode(fillType));
 }
 

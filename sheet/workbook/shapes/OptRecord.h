@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sheet/model/drawingml/DrawingText.h"
+#include "sheet/model/drawingml/PictureFills.h"
 #include "sheet/model/formats/drawing/ShapeFillLine.h"
 #include "sheet/model/shapes/Anchors.h"
 #include "sheet/model/shapes/ShapeOptions.h"
@@ -238,6 +239,8 @@ public:
     bool PictureDefaults = false;
     std::vector<int> BlipProperties;
     std::u16string Title;
+    // An XLSX picture's compression state ("cstate"), which a binary file has no place for.
+    int BlipCompression = bcNone;
     // The 1-based place among the drawing's tables with pictures (RenumberBlips).
     std::int64_t Ordinal = 0;
     // The shape id and name the table is registered under in its drawing's name cache.

@@ -89,7 +89,7 @@ void TControlProperties::ApplyTo(TObjectProperties &object) const {
     // The object's picture, which stands in for the control; the object's own fill is its shape's.
     if (!ImageData.empty())
         object.TBaseImageProperties::Fill =
-            CreateBlipFill(0, false, CreateBlip(0, ImageData, ImagePartName, ImageContentType), {},
+            CreateBlipFill(0, false, CreateBlip(bcNone, ImageData, ImagePartName, ImageContentType), {},
                            std::make_unique<TBlipFillStretch>());
     object.Locked = Locked;
     object.DefaultSize = DefaultSize;

@@ -394,6 +394,7 @@ void TXlsxDrawingLoader::ReadPictureFill(TPicture &picture) {
 }
 
 void TXlsxDrawingLoader::ReadBlip(TPicture &picture) {
+    picture.Compression = BlipCompressionOfName(FReader.GetAttrText(u"cstate"));
     // A missing or unreadable image part leaves the picture blank where it stands.
     try {
         picture.Bytes = FReader.ReadLinkedPartBytes(u"embed").Bytes;
@@ -504,6 +505,7 @@ void TXlsxDrawingLoader::AddPicture(TPicture &picture, TSheet &sheet, const TCli
         opt->SetString(DescriptionOption, picture.Description);
     if (!picture.Title.empty())
         opt->Title = picture.Title;
+    opt->BlipCompression = picture.Compression;
     if (picture.Hidden)
         opt->SetVisible(false);
     if (picture.ClickHyperlink.HasTarget())

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sheet/model/core/Streams.h"
+#include "sheet/model/drawingml/PictureFills.h"
 #include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/model/shapes/Anchors.h"
 #include "sheet/workbook/document/XlsxSheetCharts.h"
@@ -91,6 +92,7 @@ private:
         std::int64_t TransparentColor = -1;
         double LumContrast = 0, LumBrightness = 0;
         bool Grayscale = false;
+        int Compression = bcNone;
         double CropLeft = 0, CropTop = 0, CropRight = 0, CropBottom = 0;
         IObjectProperties Object; // a shape, connector or group
         IObjectProperties Frame;  // a picture's shape properties

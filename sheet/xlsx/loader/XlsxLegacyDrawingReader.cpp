@@ -415,7 +415,7 @@ void TXlsxLegacyDrawingReader::ReadShape(const TShapeTypes &types, TCommentLocat
             std::u16string contentType, partName;
             TBytes bytes = RelatedPicture(FReader.GetAttrTextNs(u"relid", OfficeNs), contentType, partName);
             if (!bytes.empty())
-                object->Fill = NewShapeFill(true, CreateBlipFill(0, false, CreateBlip(0, bytes, partName, contentType),
+                object->Fill = NewShapeFill(true, CreateBlipFill(0, false, CreateBlip(bcNone, bytes, partName, contentType),
                                                                  {}, std::make_unique<TBlipFillStretch>()));
             object->Title = FReader.GetAttrTextNs(u"title", OfficeNs);
             ReadImageData(*object);
@@ -620,7 +620,7 @@ void TXlsxLegacyDrawingReader::ReadFill(TObjectProperties &object, const TDrawin
             else
                 mode = std::make_unique<TBlipFillTile>();
             object.Fill = NewShapeFill(true, CreateBlipFill(0, AttrFlag(FReader, u"rotate", false),
-                                                            CreateBlip(0, bytes, partName, contentType), {},
+                                                            CreateBlip(bcNone, bytes, partName, contentType), {},
                                                             std::move(mode)));
         }
     } else if (type == u"gradient" || type == u"gradientRadial") {

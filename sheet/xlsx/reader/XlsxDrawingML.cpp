@@ -520,8 +520,7 @@ IBlipFill TXlsxDrawingML::ReadBlipFill() {
 }
 
 IBlip TXlsxDrawingML::ReadBlip(bool withExtensions) {
-    static const char16_t *const states[] = {u"", u"email", u"screen", u"print", u"hqprint"};
-    const int state = std::max(0, Ordinal(states, FReader.GetAttrText(u"cstate"), 0));
+    const int state = BlipCompressionOfName(FReader.GetAttrText(u"cstate"));
     // A missing or unreadable image part leaves the picture blank where it stands.
     const TPartBytes part = EmbeddedPart(FReader);
     std::vector<std::unique_ptr<TBlipTransform>> transforms;

@@ -57,6 +57,7 @@ TXlsxDrawingObjectPtr PictureOfTable(const TEscherOPTRecord *table, bool carryBy
     picture->ShapeType = opt->ShapeType();
     picture->Options = opt->GetShapeOptions();
     picture->Title = opt->Title;
+    picture->BlipCompression = opt->BlipCompression;
     picture->ClickHyperlink = ReadShapeHyperlink(*opt);
     picture->LockAspectRatio = opt->LockAspectRatio();
     picture->PreferRelativeResize = opt->PreferRelativeResize();

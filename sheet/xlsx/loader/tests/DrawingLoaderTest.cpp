@@ -174,6 +174,39 @@ TEST(XlsxDrawingLoader, NamesLocksAndCropComeBackAfterSaving) {
     }
 }
 
+// A picture's compression state comes back as it was read; a picture fill that had none gets none.
+TEST(XlsxDrawingLoader, CompressionStatesComeBackAfterSaving) {
+    const std::string fill = "<sp><xdr:nvSpPr><cNvPr id=\"2\" name=\"R\"/><xdr:cNvSpPr/></xdr:nvSpPr><spPr>"
+                             "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom><a:blipFill><a:blip r:embed=\"rId1\"/>"
+                             "<a:stretch><a:fillRect/></a:stretch></a:blipFill></spPr></sp>";
+    const std::pair<const char *, const char *> cases[] = {
+        {"", ""},           {"print", "print"}, {"email", "email"}, {"screen", "screen"},
+        {"hqprint", "hqprint"}, {"none", ""},   {"HQPRINT", ""},
+    };
+    TTempFolder folder;
+    int n = 0;
+    for (const auto &[read, written] : cases) {
+        SCOPED_TRACE(read);
+        std::string picture = Pic();
+        if (*read)
+            picture.replace(picture.find("r:embed"), 0, std::string("cstate=\"") + read + "\" ");
+        TXlsFile loaded;
+        Load(loaded, Part(Prefixed("<twoCellAnchor>" + From + To + picture + "<clientData/></twoCellAnchor>" +
+                                   "<twoCellAnchor>" + From + To + fill + "<clientData/></twoCellAnchor>")));
+        const std::string saved = folder.File("states" + std::to_string(++n) + ".xlsx");
+        loaded.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+        std::string part;
+        ASSERT_EQ(RunProgram({"/usr/bin/unzip", "-p", saved, "xl/drawings/drawing1.xml"}, &part), 0);
+        std::vector<std::string> states;
+        for (std::size_t at = part.find("<a:blip "); at != std::string::npos; at = part.find("<a:blip ", at + 1)) {
+            const std::string blip = part.substr(at, part.find('>', at) - at);
+            const std::size_t state = blip.find("cstate=\"");
+            states.push_back(state == std::string::npos ? "" : blip.substr(state + 8, blip.find('"', state + 8) - state - 8));
+        }
+        EXPECT_EQ(states, (std::vector<std::string>{written, ""})) << part;
+    }
+}
+
 TEST(XlsxDrawingLoader, CropsNoFixedPointHoldsStayAtItsEnds) {
     TXlsFile loaded;
     Load(loaded, Part(Prefixed("<twoCellAnchor>" + From + To +

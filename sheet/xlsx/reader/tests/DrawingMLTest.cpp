@@ -293,9 +293,10 @@ TEST(DrawingMLEffect, EmptyListReplacesTheEarlierOne) {
 
 // Each compression state name, a name outside them and none at all; a blip with no image part keeps no bytes.
 TEST(DrawingMLBlip, CompressionStates) {
-    const std::pair<const char *, int> cases[] = {{"", 0}, {" cstate=\"none\"", 0}, {" cstate=\"email\"", 1},
-                                                  {" cstate=\"screen\"", 2}, {" cstate=\"print\"", 3},
-                                                  {" cstate=\"hqprint\"", 4}, {" cstate=\"HQPRINT\"", 0}};
+    const std::pair<const char *, int> cases[] = {
+        {"", bcNone},         {" cstate=\"none\"", bcNone},       {" cstate=\"email\"", bcEmail},
+        {" cstate=\"screen\"", bcScreen}, {" cstate=\"print\"", bcPrint}, {" cstate=\"hqprint\"", bcHqPrint},
+        {" cstate=\"HQPRINT\"", bcNone}};
     for (const auto &[attribute, state] : cases) {
         TFragment f(InA(std::string("<blipFill><blip") + attribute + "/></blipFill>"));
         const IBlipFill fill = f.ML.ReadPictureFill();
