@@ -411,6 +411,21 @@ TEST(SpcPaint, LabelsShrinkToTheirRoomAndHiddenPointsAreNotDrawn) {
     EXPECT_GT(chart.Ink({x.Right + 5, y - 8, x.Right + 5 + at1, y + 8}), 0);
     EXPECT_EQ(chart.Ink({x.Right + 5 + at1 + 2, y - 8, chart.FBitmap.Width(), y + 8}), 0);
 
+    // Four decimals up to 1 and two above it, with room to spare.
+    TTestChart wide;
+    wide.LoadSubgroups(25, 5);
+    const TRect &w = wide.FXRect;
+    TCanvas &wc = wide.FBitmap.Canvas();
+    for (auto [value, text] : {std::pair{1.0, "1.0000"}, {1.05, "1.05"}, {0.5, "0.5000"}, {2.0, "2.00"}}) {
+        wc.Brush.Color = wide.FBackColor;
+        wc.FillRect({w.Right + 1, y - 12, wide.FBitmap.Width(), y + 12});
+        wide.ControlNum(w, y, value, "", true, false);
+        wc.Font.SetSize(wide.FScale.XLineFontSize);
+        const int width = wc.TextWidth(text);
+        EXPECT_GT(wide.Ink({w.Right + 5 + width - 4, y - 12, w.Right + 5 + width, y + 12}), 0) << value;
+        EXPECT_EQ(wide.Ink({w.Right + 5 + width + 2, y - 12, wide.FBitmap.Width(), y + 12}), 0) << value;
+    }
+
     for (int i = 0; i < 25; ++i)
         chart.FChartData.Items(i).Visible = false;
     chart.FChartData.Items(0).xx = chart.FChartData.Items(0).xy = 0;
