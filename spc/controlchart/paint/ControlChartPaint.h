@@ -37,6 +37,9 @@ public:
     // The multi chart keeps labels off the right edge whether or not it thins by overlap, and
     // spares only the last lot's label from that.
     bool bLotEdgeAlways = false;
+    // The multi chart writes a line label that does not fit in the exponent form, and stands
+    // every line label 5 pixels above its line.
+    bool bLineLabelsExponent = false;
     std::array<double, 256> FMiniHistoVal{};
     std::array<int, 256> FMiniHistoPos{};
     int FHLineCnt = 0;

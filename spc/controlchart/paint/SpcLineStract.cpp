@@ -46,11 +46,12 @@ void TControlChartPaint::ControlNum(const TRect &ARect, int AVLine, double Value
             std::string text = prefix + FormatFixed(wd, decimals, Value);
             int size = FScale.XLineFontSize;
             while (c.TextWidth(text) > room && size >= 2) {
-                text =
-                    prefix + (!FP.bcp && NeedsShortForm(Value) ? FormatShort(Value) : FormatFixed(0, decimals, Value));
+                text = prefix + (!FP.bcp && NeedsShortForm(Value) ? FormatShort(Value)
+                                 : bLineLabelsExponent          ? FormatExponent(decimals, Value)
+                                                                : FormatFixed(0, decimals, Value));
                 c.Font.SetSize(--size);
             }
-            c.TextOut(ARect.Right + 5, AVLine - c.TextHeight(text) / 2, text);
+            c.TextOut(ARect.Right + 5, bLineLabelsExponent ? AVLine - 5 : AVLine - c.TextHeight(text) / 2, text);
         } else {
             c.TextOut(ARect.Right + 5, AVLine - 5, prefix);
         }

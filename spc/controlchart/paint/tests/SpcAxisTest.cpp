@@ -26,6 +26,7 @@ TEST(SpcScaleStep, TimeStepsClimbTheLadderThenWholeDays) {
         {2, 86400, 43200},    // exactly the largest fixed step
         {1, 100000, 100000},  // 100000 s wants 2 days, but the span holds 1: the whole span
         {3, 2592000, 864000}, // 30 days in thirds: 10 days
+        {2, 200000, 172800},  // the last whole day the span holds: 2 days for 100000 s
     };
     for (auto c : cases)
         EXPECT_DOUBLE_EQ(renjiX(c.lineCount, c.span), c.step) << c.lineCount << " " << c.span;

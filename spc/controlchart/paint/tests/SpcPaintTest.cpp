@@ -411,6 +411,21 @@ TEST(SpcPaint, LabelsShrinkToTheirRoomAndHiddenPointsAreNotDrawn) {
     EXPECT_GT(chart.Ink({x.Right + 5, y - 8, x.Right + 5 + at1, y + 8}), 0);
     EXPECT_EQ(chart.Ink({x.Right + 5 + at1 + 2, y - 8, chart.FBitmap.Width(), y + 8}), 0);
 
+    // Four decimals up to 1 and two above it, with room to spare.
+    TTestChart wide;
+    wide.LoadSubgroups(25, 5);
+    const TRect &w = wide.FXRect;
+    TCanvas &wc = wide.FBitmap.Canvas();
+    for (auto [value, text] : {std::pair{1.0, "1.0000"}, {1.05, "1.05"}, {0.5, "0.5000"}, {2.0, "2.00"}}) {
+        wc.Brush.Color = wide.FBackColor;
+        wc.FillRect({w.Right + 1, y - 12, wide.FBitmap.Width(), y + 12});
+        wide.ControlNum(w, y, value, "", true, false);
+        wc.Font.SetSize(wide.FScale.XLineFontSize);
+        const int width = wc.TextWidth(text);
+        EXPECT_GT(wide.Ink({w.Right + 5 + width - 4, y - 12, w.Right + 5 + width, y + 12}), 0) << value;
+        EXPECT_EQ(wide.Ink({w.Right + 5 + width + 2, y - 12, wide.FBitmap.Width(), y + 12}), 0) << value;
+    }
+
     for (int i = 0; i < 25; ++i)
         chart.FChartData.Items(i).Visible = false;
     chart.FChartData.Items(0).xx = chart.FChartData.Items(0).xy = 0;
@@ -418,6 +433,48 @@ TEST(SpcPaint, LabelsShrinkToTheirRoomAndHiddenPointsAreNotDrawn) {
     EXPECT_EQ(chart.FChartData.Items(0).xx, 0); // no point was placed
     EXPECT_EQ(chart.Count({x.Left + 1, x.Top + 1, x.Right - 1, x.Bottom - 12}, clBlack), 0);
     EXPECT_EQ(chart.Pixel(ClearColumn(chart, x), chart.FpCL), clBlue);
+}
+
+// The multi chart's form of a line label: a number that does not fit is written with an
+// exponent, and the label stands 5 pixels above its line whatever its height.
+TEST(SpcPaint, ExponentLineLabelsOfTheMultiChart) {
+    for (bool exponent : {false, true}) {
+        TTestChart chart;
+        chart.LoadSubgroups(25, 5);
+        chart.bLineLabelsExponent = exponent;
+        const TRect &x = chart.FXRect;
+        TCanvas &c = chart.FBitmap.Canvas();
+        c.Font.SetSize(8);
+        const int fits = c.TextWidth("1.23e+07");
+        chart.FHistob = true;
+        chart.FHRect = {x.Right + 5 + fits + 2, x.Top, chart.FBitmap.Width(), x.Bottom};
+        chart.FScale.XLineFontSize = 9;
+        const int y = x.Top + 40;
+        c.Brush.Color = chart.FBackColor;
+        c.FillRect({x.Right + 1, y - 30, chart.FBitmap.Width(), y + 30});
+        chart.ControlNum(x, y, 12345678.9, "", true, false);
+        // "12345678.90" shrinks point by point; "1.23e+07" fits at 8 points, as drawn here below.
+        const int below = y + 60;
+        c.FillRect({x.Right + 1, below - 30, chart.FBitmap.Width(), below + 30});
+        c.SetBkMode(bkTransparent);
+        c.TextOut(x.Right + 5, below - 5, "1.23e+07");
+        EXPECT_EQ(chart.Ink({x.Right + 1, y - 30, chart.FBitmap.Width(), y + 30}) ==
+                      chart.Ink({x.Right + 1, below - 30, chart.FBitmap.Width(), below + 30}),
+                  exponent);
+
+        chart.FHRect = {chart.FBitmap.Width() - 1, x.Top, chart.FBitmap.Width(), x.Bottom};
+        chart.FScale.XLineFontSize = 24;
+        c.FillRect({x.Right + 1, y - 30, chart.FBitmap.Width(), y + 30});
+        chart.ControlNum(x, y, 2.5, "", true, false);
+        c.FillRect({x.Right + 1, below - 30, chart.FBitmap.Width(), below + 30});
+        c.Font.SetSize(24);
+        c.TextOut(x.Right + 5, below - 5, "2.50");
+        // The upper half of the glyphs, so that a shift by a row shows.
+        EXPECT_GT(chart.Ink({x.Right + 1, y - 30, chart.FBitmap.Width(), y + 30}), 0);
+        EXPECT_EQ(chart.Ink({x.Right + 1, y - 30, chart.FBitmap.Width(), y + 8}) ==
+                      chart.Ink({x.Right + 1, below - 30, chart.FBitmap.Width(), below + 8}),
+                  exponent);
+    }
 }
 
 TEST(SpcPaint, ThePaintBoxShowsThePageAndTrianglesPointTheirWay) {

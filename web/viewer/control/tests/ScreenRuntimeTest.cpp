@@ -156,10 +156,21 @@ protected:
 TEST_F(ScreenRuntime, FileScreenShowsLiveValuesAndUnknownTagsAsMissing) {
     OpenLive(ScreenPath);
     EXPECT_EQ(Ctrl->StatusState(), StatusShown);
+    EXPECT_FALSE(Ctrl->WaitingForValues()) << "the first frame brought a value for every known tag";
     EXPECT_EQ(Shown(2), "?????") << "a tag the server does not know has no value";
     ASSERT_TRUE(Tagger->Write("Level", "72.5"));
     EXPECT_TRUE(Pump([&] { return Shown(1) == "72.5"; })) << Shown(1);
     Save("screen-runtime-file.png");
+}
+
+// A screen whose tags the server all knows stops waiting with the frame that brings each of them.
+TEST_F(ScreenRuntime, TheFirstFrameWithEveryKnownTagEndsTheWait) {
+    const std::string path = Gate.Root() + "/known.kda";
+    WriteKda(path, "screen 320 240\nvalue 80 10 100 24 [Level] digits 4 decimals 1\n");
+    Ctrl->Put("SRC", path);
+    ASSERT_NE(Ctrl->RootGroup(), nullptr) << Ctrl->LoadError();
+    ASSERT_TRUE(Pump([&] { return Shown(0) == "40.0"; })) << Shown(0);
+    EXPECT_FALSE(Ctrl->WaitingForValues());
 }
 
 // A load request that repeats the last path and rename text does nothing; a change of SRC, even
@@ -966,6 +977,18 @@ TEST_F(ScreenRuntime, LanguageTagSwitchesTheDictionary) {
     ASSERT_TRUE(Tagger->Write(StationLanguage, "2.7"));
     EXPECT_TRUE(Pump([&] { return shown() == "タンク"; })) << shown();
     EXPECT_EQ(Ctrl->LanguageNumber(), 2);
+    // Later frames that leave the language at 2 do not read the dictionary again.
+    std::string changed = "\xFF\xFE";
+    for (char16_t c : std::u16string(u"id\tg\tbase\tlang2\tlang3\r\n1\tg\tTank\tTANK2\tCuve\r\n")) {
+        changed += static_cast<char>(c & 0xFF);
+        changed += static_cast<char>(c >> 8);
+    }
+    common.Write("Ryx/Korvane/LookupDic.txt", changed);
+    ASSERT_TRUE(Tagger->Write(StationLanguage, "2"));
+    ASSERT_TRUE(Tagger->Write("Level", "41.5"));
+    ASSERT_TRUE(Pump([&] { return Shown(1) == "41.5"; })) << Shown(1);
+    EXPECT_EQ(shown(), "タンク");
+    common.Write("Ryx/Korvane/LookupDic.txt", bytes);
     ASSERT_TRUE(Tagger->Write(StationLanguage, "3"));
     EXPECT_TRUE(Pump([&] { return shown() == "Cuve"; })) << shown();
     ASSERT_TRUE(Tagger->Write(StationLanguage, "1"));

@@ -184,8 +184,11 @@ TEST_F(Link, PollingTransportDeliversEachPoll) {
 // A server that refuses CONNECT_LS and answers CONNECT in the fixed-string family.
 class TRefusingServer {
 public:
-    explicit TRefusingServer(std::string longStringsAnswer = "HTTP/1.0 404 Not Found\r\n\r\n") {
-        FServer.OnRead = [this, longStringsAnswer](TTcpServer::TClientId client, const char *data, size_t length) {
+    explicit TRefusingServer(std::string longStringsAnswer = "HTTP/1.0 404 Not Found\r\n\r\n",
+                             std::string frame = LE32(12 + 20) + LE32(0) + LE32(1) +
+                                                 LE32(static_cast<int32_t>(0x80000000u)) + "ABCDEFGHIJKLMNOP") {
+        FServer.OnRead = [this, longStringsAnswer, frame](TTcpServer::TClientId client, const char *data,
+                                                          size_t length) {
             std::string &in = FIn[client];
             in.append(data, length);
             size_t end = in.find("\r\n\r\n");
@@ -206,8 +209,6 @@ public:
             } else if (path == "/CONNECT") {
                 std::string reply =
                     "Kv" + std::string(2, '\0') + LE32(24) + LE32(0) + LE32(11) + LE32(22) + LE32(9) + LE32(5);
-                std::string frame =
-                    LE32(12 + 20) + LE32(0) + LE32(1) + LE32(static_cast<int32_t>(0x80000000u)) + "ABCDEFGHIJKLMNOP";
                 FServer.Send(client, "HTTP/1.0 200 OK\r\n\r\n" + reply + frame);
             } else {
                 FServer.Send(client, "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n");
@@ -255,6 +256,32 @@ TEST_F(Link, RefusedLongStringsFallBackToTheFixedFamily) {
     EXPECT_EQ(seen[2].first, "/KvWebScreenWrite");
     EXPECT_EQ(seen[2].second,
               LE32(16 + 4 + 14) + LE32(1) + LE32(1) + LE32(14) + LE32(9) + "on" + std::string(12, '\0'));
+}
+
+// An entry for a position past the screen's tag table is read and passed over; the entry after
+// it still lands.
+TEST_F(Link, FrameEntriesPastTheTagTableArePassedOver) {
+    const double number = 7.25;
+    const std::string frame = LE32(12 + 12 + 20) + LE32(0) + LE32(2) + LE32(1) +
+                              std::string(reinterpret_cast<const char *>(&number), sizeof number) +
+                              LE32(static_cast<int32_t>(0x80000000u)) + "ABCDEFGHIJKLMNOP";
+    TRefusingServer server("HTTP/1.0 404 Not Found\r\n\r\n", frame);
+    TAutoPtr<CKorvaneCtrl> ctrl(new CKorvaneCtrl());
+    ctrl->Put("KvWebServer", "127.0.0.1:" + std::to_string(server.Port()));
+    auto tags = std::make_unique<TagValueTable>();
+    tags->Init();
+    tags->Register("T");
+    auto user = std::make_unique<TagValueTable>();
+    user->Init();
+    ctrl->AdoptScreenTables(std::move(tags), std::move(user));
+    ASSERT_TRUE(ctrl->HasLink());
+    std::vector<TVariant> first{TVariant(0)};
+    EXPECT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return ctrl->Invoke("PLCTagText", DISPATCH_PROPERTYGET, first).Value.AsText() == "ABCDEFGHIJKLMN";
+    }));
+    EXPECT_TRUE(ctrl->HasLink());
+    EXPECT_EQ(ctrl->Get("PLCTagCount").AsInt32(), 1);
 }
 
 // Only a refusal switches families: a reply that is not the adapter's fails the attempt as it is.

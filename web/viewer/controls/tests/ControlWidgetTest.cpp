@@ -558,6 +558,23 @@ TEST_F(ControlWindows, ButtonsOfEveryType) {
     EXPECT_EQ(check->GetValue(), 1.0);
     check->SetValue(0.7);
     EXPECT_EQ(check->GetValue(), 0.0);
+    auto boundCheck = Live<CKvCtlPush>(Viewer, [](CKvCtlPush &p) {
+        p.FButtonType = 2;
+        p.FBinding->FExpression = "[Run]";
+        p.FBinding->FEnabled = 1;
+    });
+    TBoundTags checkTags;
+    checkTags.Bind(*boundCheck);
+    // A tag value checks the box only above 0, unlike SetValue's truncation.
+    struct {
+        double Tag;
+        double Checked;
+    } follow[] = {{0.5, 1.0}, {0.0, 0.0}, {-2.0, 0.0}, {2.0, 1.0}, {1.0, 1.0}, {-0.5, 0.0}};
+    for (const auto &f : follow) {
+        checkTags.SetNumber("Run", f.Tag);
+        checkTags.Update(*boundCheck);
+        EXPECT_EQ(boundCheck->GetValue(), f.Checked) << f.Tag;
+    }
     auto radio = Live<CKvCtlPush>(Viewer, [](CKvCtlPush &p) {
         p.FButtonType = 1;
         p.FRadioGroup = 2;
@@ -625,6 +642,17 @@ TEST_F(ControlWindows, AMomentaryButtonReportsPressAndDelayedRelease) {
     Mouse(atOnce->Window(), QEvent::MouseButtonRelease, {5, 5});
     EXPECT_EQ(Viewer.Sent,
               (std::vector<TSentMessage>{{WM_CTL_WRITE_STORED, 1002 - 1, 0}, {WM_CTL_WRITE_ZERO, 1001, 0}}));
+
+    // A delay below 0 also lets go at once.
+    Viewer.Sent.clear();
+    auto negative = Live<CKvCtlPush>(Viewer, [](CKvCtlPush &p) {
+        p.FMomentary = 1;
+        p.FOffDelay = -3;
+    });
+    Mouse(negative->Window(), QEvent::MouseButtonPress, {5, 5});
+    Mouse(negative->Window(), QEvent::MouseButtonRelease, {5, 5});
+    ASSERT_EQ(Viewer.Sent.size(), 2u);
+    EXPECT_EQ(Viewer.Sent.back().Message, WM_CTL_WRITE_ZERO);
 }
 
 TEST(ControlLimits, ValuesAreTruncatedAndClamped) {
