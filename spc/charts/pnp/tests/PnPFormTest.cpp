@@ -17,11 +17,13 @@
 #include "testing/TempFolder.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -405,6 +407,95 @@ TEST(PnPAxis, KeysStandInPiecesOfSixCharacters) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(PnPKeyPieces(c.Key), c.Pieces) << c.Key;
+}
+
+// The centre line stands only strictly inside the scale; the np chart's lower limit also only
+// above 0, probed by pixel on the row the line would take.
+TEST(PnPPaint, LinesStandOnlyInsideTheScale) {
+    struct TCase {
+        int Graph;
+        bool Lower;
+        double Value;
+        bool Drawn;
+    };
+    // p chart scale 0 to 0.5; np chart scale -5 to 10.
+    const TCase cases[] = {{PnPGraphP, false, 0.5, false},  {PnPGraphP, false, 0.49, true},
+                           {PnPGraphP, false, 0.0, false},  {PnPGraphP, false, 0.01, true},
+                           {PnPGraphNP, false, 10, false},  {PnPGraphNP, false, 9.9, true},
+                           {PnPGraphNP, true, 0, false},    {PnPGraphNP, true, -1, false},
+                           {PnPGraphNP, true, 0.5, true},   {PnPGraphNP, true, 10, false},
+                           {PnPGraphNP, true, 9.9, true}};
+    for (const TCase &c : cases) {
+        TProps s;
+        s.DrowGraph = c.Graph;
+        s.DrowDataCnt = 4;
+        s.CLColor = s.LCLColor = clRed;
+        s.CLStyle = s.LCLStyle = 0;
+        TPnPRuleTable rules;
+        TDataManager store;
+        for (int k = 0; k < 4; ++k)
+            store.Add();
+        TPnPStatistics stats;
+        (c.Lower ? stats.NPLCL : c.Graph == PnPGraphP ? stats.PAve : stats.NPAve) = c.Value;
+        TPnPView view;
+        view.Current = c.Graph == PnPGraphP ? TPnPScale{0.5, 0} : TPnPScale{10, -5};
+        view.CLShown = !c.Lower;
+        view.UCLShown = false;
+        view.LCLShown = c.Lower;
+        QImage image(600, 400, QImage::Format_RGB32);
+        {
+            TCanvas canvas(&image);
+            PaintPnPChart(canvas, 600, 400, {s, rules, store, stats, view, true});
+        }
+        const int height = 400 - 60 - 60;
+        const int y = 340 - int(std::trunc(height * (c.Value - view.Current.Min) /
+                                           (view.Current.Max - view.Current.Min) + 0.5));
+        const QRgb red = qRgb(GetRValue(clRed), GetGValue(clRed), GetBValue(clRed));
+        EXPECT_EQ(image.pixel(130, y) == red, c.Drawn) << c.Graph << " " << c.Lower << " " << c.Value;
+    }
+}
+
+// Two neighbouring points that break the same rule get one label, at the first of them; a
+// point after one of another rule gets its own.
+TEST(PnPPaint, OneLabelForARunOfTheSameRule) {
+    TProps s;
+    s.DrowDataCnt = 4;
+    TPnPRuleTable rules;
+    rules[0] = {5, "00ff00", "WWW", ""};
+    rules[1] = {6, "00ff00", "WWW", ""};
+    TDataManager store;
+    const int ruleOf[] = {0, 5, 5, 6};
+    for (int k = 0; k < 4; ++k) {
+        TPnPPoint &point = store.Add();
+        point.n = 100;
+        point.np = 10;
+        point.p = 0.1;
+        point.rule = ruleOf[k];
+    }
+    TPnPStatistics stats;
+    TPnPView view;
+    view.Current = {0.5, 0};
+    view.CLShown = view.UCLShown = view.LCLShown = false;
+    QImage image(600, 400, QImage::Format_RGB32);
+    {
+        TCanvas canvas(&image);
+        PaintPnPChart(canvas, 600, 400, {s, rules, store, stats, view, true});
+    }
+    // Below the middle of the plot the label stands 20 pixels under the marker.
+    auto greenUnder = [&](int k) {
+        int count = 0;
+        const TPnPPoint &point = store.Get(k);
+        for (int y = point.y + 20; y < point.y + 40; ++y)
+            for (int x = point.x - 10; x < point.x + 30; ++x) {
+                const QRgb c = image.pixel(x, y);
+                count += qGreen(c) > 200 && qRed(c) < 100 && qBlue(c) < 100;
+            }
+        return count;
+    };
+    EXPECT_EQ(greenUnder(0), 0);
+    EXPECT_GT(greenUnder(1), 0);
+    EXPECT_EQ(greenUnder(2), 0);
+    EXPECT_GT(greenUnder(3), 0);
 }
 
 TEST(PnPAxis, Steps) {
