@@ -556,6 +556,34 @@ TEST_F(PnPForm, ControlLinesAndQueryTextFromTheHost) {
     EXPECT_EQ(RecordedMessages()[0].Text, PnPBadDataSourceText);
 }
 
+TEST_F(PnPForm, CsvColumnsFilterPeriodAndWindowFromTheHost) {
+    Folder.Write("s.csv", "2024/05/01 10:00:00,A,10,1,x\r\n2024/05/01 11:00:00,B,20,2,y\r\n"
+                          "2024/05/01 12:00:00,C,30,3,x\r\n");
+    Form.Props.CSVDateb = true;
+    Form.Props.CSVKeyCol = 1;
+    Form.Props.CSVSample = 2;
+    Form.Props.CSVDataCol = 3;
+    Form.From = 45413; // 2024/05/01 00:00
+    Form.To = 45414;
+    Form.LoadCSV(Folder.File("s.csv"));
+    EXPECT_EQ(Form.Groups(), (TPnPSamples{{"A", 10, 1}, {"B", 20, 2}, {"C", 30, 3}}));
+    Form.CSVDataCols(1, 3, 50, true);
+    EXPECT_EQ(Form.Groups(), (TPnPSamples{{"A", 50, 1}, {"B", 50, 2}, {"C", 50, 3}}));
+    Form.CSVFilterSet(true, 4, "x");
+    EXPECT_EQ(Form.Groups(), (TPnPSamples{{"A", 50, 1}, {"C", 50, 3}}));
+    // 0.1 day up to 11:30 holds 10:00 only.
+    Form.SamplingTimeSet(45413 + 11.5 / 24, 0.1);
+    EXPECT_DOUBLE_EQ(Form.From, 45413 + 11.5 / 24 - 0.1);
+    EXPECT_EQ(Form.Groups(), (TPnPSamples{{"A", 50, 1}}));
+    Form.BottomAxisScale(5);
+    EXPECT_EQ(Form.Store().Count(), 5);
+    EXPECT_EQ(Form.Store().Get(4).key, "A");
+    // Without a CSV connection the columns change and nothing reloads.
+    Form.Props.CSVConnect = false;
+    Form.CSVFilterSet(false, 0, "");
+    EXPECT_EQ(Form.Groups(), (TPnPSamples{{"A", 50, 1}}));
+}
+
 TEST_F(PnPForm, AFailedWebLoadKeepsItsErrorInThePanel) {
     auto word = [](int32_t v) { return std::string(reinterpret_cast<const char *>(&v), 4); };
     auto number = [](double v) { return std::string(1, '\0') + std::string(reinterpret_cast<const char *>(&v), 8); };

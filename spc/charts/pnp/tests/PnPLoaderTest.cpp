@@ -202,6 +202,10 @@ TEST_F(PnPCsv, ColumnsFiltersAndSkippedLines) {
     s = Load("key,n,np\rA,10,1\rB,x,1\rD,3,5\rE,8,2\r");
     ASSERT_TRUE(s);
     EXPECT_EQ(*s, (TPnPSamples{{"A", 10, 1}, {"E", 8, 2}}));
+    // The last line with n < np, without a line end, is not taken either.
+    s = Load("A,10,1\r\nZ,3,5");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(*s, (TPnPSamples{{"A", 10, 1}}));
 
     Props.CSVSampleb = true;
     Props.CSVSample = 50;
@@ -225,7 +229,7 @@ TEST_F(PnPCsv, ColumnsFiltersAndSkippedLines) {
     Props.CSVKeyCol = 1;
     Props.CSVSample = 2;
     Props.CSVDataCol = 3;
-    s = Load("2024/05/01 00:00:00,A,10,1\r\n2024/05/02 00:00:01,B,10,1\r\nnot a date,C,10,1\r\n"
+    s = Load("2024/04/30 23:59:59,Z,10,1\r\n2024/05/01 00:00:00,A,10,1\r\n2024/05/02 00:00:01,B,10,1\r\nnot a date,C,10,1\r\n"
              "2024/05/02 00:00:00,D,10,1\r\n");
     ASSERT_TRUE(s);
     EXPECT_EQ(*s, (TPnPSamples{{"A", 10, 1}, {"D", 10, 1}}));
