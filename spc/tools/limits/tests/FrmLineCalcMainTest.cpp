@@ -262,6 +262,64 @@ TEST_F(LineCalcWindows, ADocumentWithoutItsChartSettingsSaysSo) {
     EXPECT_EQ(form.FileName, moved);
 }
 
+// Down on the last row adds one only when that row has a name; Up takes away an empty last row
+// while more than the header and one row remain.
+TEST_F(LineCalcWindows, ArrowKeysGrowAndShrinkTheGrid) {
+    TFrmLineCalcMain form(folder.Path());
+    form.resize(800, 573);
+    form.show();
+    ASSERT_TRUE(form.LoadSettingsFile(Samples + "/LineItems.kplc"));
+    TMOStringGrid &grid = *form.MOStringGrid1;
+    ASSERT_EQ(grid.RowCount(), 4);
+    auto press = [&](Qt::Key key, int row) {
+        grid.FocusCell(2, row);
+        QTest::keyClick(&grid, key);
+        return grid.RowCount();
+    };
+    EXPECT_EQ(press(Qt::Key_Down, 2), 4); // not the last row
+    EXPECT_EQ(press(Qt::Key_Down, 3), 5);
+    EXPECT_EQ(press(Qt::Key_Down, 4), 5); // the new row has no name
+    EXPECT_EQ(press(Qt::Key_Up, 3), 5);   // not the last row
+    EXPECT_EQ(press(Qt::Key_Up, 4), 4);
+    EXPECT_EQ(press(Qt::Key_Up, 3), 4); // the last row holds a query
+    // A name alone (column 2) does not keep a row: columns 3 onwards decide.
+    grid.SetRowCount(5);
+    grid.SetCells(2, 4, "named");
+    EXPECT_EQ(press(Qt::Key_Up, 4), 4);
+    grid.SetRowCount(5);
+    grid.SetCells(20, 4, "9");
+    EXPECT_EQ(press(Qt::Key_Up, 4), 5);
+
+    form.InitDocument();
+    ASSERT_EQ(grid.RowCount(), 5);
+    for (int expected : {4, 3, 2, 2})
+        EXPECT_EQ(press(Qt::Key_Up, grid.RowCount() - 1), expected);
+}
+
+// "全解除" clears every enable flag, so a calculation run afterwards changes no row; "全選択"
+// sets them all.
+TEST_F(LineCalcWindows, SelectAllAndNoneDecideWhatIsCalculated) {
+    TFrmLineCalcMain form(folder.Path());
+    form.Clock = [] { return EncodeDate(2026, 7, 20) + 0.5; };
+    ASSERT_TRUE(form.LoadSettingsFile(Samples + "/LineItems.kplc"));
+    TMOStringGrid &grid = *form.MOStringGrid1;
+    form.SelectAll(false);
+    std::vector<std::string> before;
+    for (int r = 1; r < grid.RowCount(); ++r)
+        for (int c = 1; c < grid.ColCount(); ++c)
+            before.push_back(grid.Cells(c, r));
+    form.BtnCalcLineClick();
+    std::vector<std::string> after;
+    for (int r = 1; r < grid.RowCount(); ++r)
+        for (int c = 1; c < grid.ColCount(); ++c)
+            after.push_back(grid.Cells(c, r));
+    EXPECT_EQ(after, before);
+    form.SelectAll(true);
+    for (int r = 1; r < grid.RowCount(); ++r)
+        EXPECT_EQ(grid.Cells(1, r), "1") << r;
+    EXPECT_EQ(form.Data.Rows.Items(2).Enable, '1');
+}
+
 TEST_F(LineCalcWindows, WorksheetExchange) {
     TFrmLineCalcMain form(folder.Path());
     ASSERT_TRUE(form.LoadSettingsFile(Samples + "/LineItems.kplc"));
@@ -326,6 +384,7 @@ TEST(LineCalcArgumentsTest, OptionsAndDocuments) {
         {{"/r"}, false, false, false, "", ""},
         {{"/IC", "/data/CR/x.kplc"}, false, true, true, "/data/CR/x.kplc", ""},
         {{folder.File("R")}, false, false, false, folder.File("R"), ""},
+        {{"a.kplc", "/C", "b.kplc"}, false, false, true, "b.kplc", ""}, // the last document wins
     };
     for (const TCase &c : cases) {
         TLineCalcArguments a;
