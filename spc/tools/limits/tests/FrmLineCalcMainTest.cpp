@@ -354,6 +354,40 @@ TEST_F(LineCalcWindows, WorksheetExchange) {
     EXPECT_EQ(Messages()[0].rfind("Not Found " + folder.File("none.xlsx"), 0), 0u);
 }
 
+// A worksheet written by openpyxl: an empty first cell reads as not enabled, a text longer than
+// 255 characters is cut, and a sheet of the header alone leaves one empty row.
+TEST_F(LineCalcWindows, ImportFillsFlagsCutsTextsAndKeepsOneRow) {
+    TFrmLineCalcMain form(folder.Path());
+    const std::string book = folder.File("typed.xlsx"), header = folder.File("header.xlsx");
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import openpyxl,sys\n"
+                          "for path, rows in ((sys.argv[1], 3), (sys.argv[2], 1)):\n"
+                          "  wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'KorSPCLineCalc'\n"
+                          "  ws.append(['有効', '名前', 'SQL', 'CMT'])\n"
+                          "  if rows > 1:\n"
+                          "    ws.append([None, 'no flag', 'select 1', 'c' * 256])\n"
+                          "    ws.append(['1yes', 'flag', 'select 2', 'c' * 255])\n"
+                          "  wb.save(path)\n",
+                          book, header},
+                         &out),
+              0)
+        << out;
+    ASSERT_TRUE(form.ImportFromSpreadsheet(book, false));
+    ASSERT_EQ(form.Data.Rows.Count(), 3);
+    EXPECT_EQ(form.Data.Rows.Items(1).Enable, '0');
+    EXPECT_EQ(form.Data.Rows.Items(1).NAME, "no flag");
+    EXPECT_EQ(form.Data.Rows.Items(1).CMT, std::string(255, 'c'));
+    EXPECT_EQ(form.Data.Rows.Items(2).Enable, '1');
+    EXPECT_EQ(form.Data.Rows.Items(2).CMT, std::string(255, 'c'));
+    // The empty flag is no "0": the filtered import keeps that row too.
+    ASSERT_TRUE(form.ImportFromSpreadsheet(book, true));
+    EXPECT_EQ(form.Data.Rows.Count(), 3);
+    ASSERT_TRUE(form.ImportFromSpreadsheet(header, false));
+    EXPECT_EQ(form.Data.Rows.Count(), 2);
+    EXPECT_EQ(form.Data.Rows.Items(1).NAME, "");
+}
+
 TEST_F(LineCalcWindows, DamagedWorkbookIsRefusedWithItsName) {
     TFrmLineCalcMain form(folder.Path());
     ASSERT_TRUE(form.LoadSettingsFile(Samples + "/LineItems.kplc"));
