@@ -390,6 +390,17 @@ TEST_F(PnPForm, TheNpChartNeedsOneSampleSize) {
     Form.GraphChange(PnPGraphNP);
     EXPECT_EQ(Form.Props.DrowGraph, PnPGraphNP);
     EXPECT_DOUBLE_EQ(Form.Stats.NPAve, 2);
+    // The np chart's balloon gives the count; the marker stands at the count.
+    const TPnPPoint &last = Form.Store().Get(19);
+    ASSERT_GT(last.x, 0);
+    const int bottom = Form.Bitmap().height() - 60, height = bottom - 60;
+    const TPnPScale &scale = Form.View.Current;
+    EXPECT_EQ(last.y, bottom - int(std::trunc(height * (3 - scale.Min) / (scale.Max - scale.Min) + 0.5)));
+    Form.ChartMouseMove(last.x - 3, last.y + 3);
+    EXPECT_EQ(Form.BalloonText(), "B\r\nNP: 3");
+    EXPECT_EQ(Form.BalloonTitle(), "");
+    Form.ChartMouseMove(last.x, last.y - 4);
+    EXPECT_EQ(Form.BalloonText(), "");
 }
 
 TEST(PnPAxis, KeysStandInPiecesOfSixCharacters) {
