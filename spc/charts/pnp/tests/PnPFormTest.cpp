@@ -466,6 +466,46 @@ TEST(PnPPaint, LinesStandOnlyInsideTheScale) {
     }
 }
 
+// The p chart's limits step through the slots' own limits: an upper limit of 0 draws nothing
+// and the last slot carries the line on to the right edge; a lower limit of 0 breaks the line,
+// which comes back up from the bottom at the next slot with one.
+TEST(PnPPaint, StepsOfThePLimits) {
+    TProps s;
+    s.DrowDataCnt = 4;
+    s.UCLColor = s.LCLColor = clRed;
+    s.UCLStyle = s.LCLStyle = 0;
+    TPnPRuleTable rules;
+    TDataManager store;
+    const double ucl[] = {0.4, 0, 0, 0}, lcl[] = {0.1, 0, 0.1, 0.1};
+    for (int k = 0; k < 4; ++k) {
+        TPnPPoint &point = store.Add();
+        point.UCL = ucl[k];
+        point.LCL = lcl[k];
+    }
+    TPnPStatistics stats;
+    TPnPView view;
+    view.Current = {0.5, 0};
+    view.CLShown = false;
+    QImage image(600, 400, QImage::Format_RGB32);
+    {
+        TCanvas canvas(&image);
+        PaintPnPChart(canvas, 600, 400, {s, rules, store, stats, view, true});
+    }
+    const QRgb red = qRgb(GetRValue(clRed), GetGValue(clRed), GetBValue(clRed));
+    auto drawn = [&](int x, int y) { return image.pixel(x, y) == red; };
+    // Plot 80..500 x 60..340: slots' midpoints at 133, 238, 343, 448; 0.4 at y 116, 0.1 at 284.
+    EXPECT_TRUE(drawn(100, 116));
+    EXPECT_TRUE(drawn(300, 116)); // carried over the slots without a limit
+    EXPECT_TRUE(drawn(495, 116));
+    EXPECT_FALSE(drawn(238, 200));
+    EXPECT_TRUE(drawn(200, 284));
+    EXPECT_FALSE(drawn(300, 284)); // the break
+    EXPECT_FALSE(drawn(238, 312));
+    EXPECT_TRUE(drawn(343, 312)); // back up from the bottom
+    EXPECT_TRUE(drawn(400, 284));
+    EXPECT_TRUE(drawn(495, 284));
+}
+
 // Two neighbouring points that break the same rule get one label, at the first of them; a
 // point after one of another rule gets its own.
 TEST(PnPPaint, OneLabelForARunOfTheSameRule) {
