@@ -262,6 +262,29 @@ TEST_F(LineCalcWindows, ADocumentWithoutItsChartSettingsSaysSo) {
     EXPECT_EQ(form.FileName, moved);
 }
 
+// The chosen decimals apply to the six line columns XUCL to RSCL only, and only above 0; a text
+// that is no number there shows as it stands.
+TEST_F(LineCalcWindows, DecimalsShowInTheLineColumnsOnly) {
+    TFrmLineCalcMain form(folder.Path());
+    ASSERT_TRUE(form.LoadSettingsFile(Samples + "/LineItems.kplc"));
+    TMOStringGrid &grid = *form.MOStringGrid1;
+    form.Data.DecPlace = 3;
+    const struct {
+        int Col;
+        const char *Text, *Shown;
+    } cases[] = {{4, "1.5", "1.5"}, {5, "1.5", "1.500"}, {10, "1.5", "1.500"}, {11, "1.5", "1.5"},
+                 {5, "abc", "abc"}, {6, "", ""}};
+    for (const auto &c : cases) {
+        grid.SetCells(c.Col, 1, c.Text);
+        EXPECT_EQ(grid.CellText(c.Col, 1), c.Shown) << c.Col << " " << c.Text;
+    }
+    grid.SetCells(5, 1, "1.5");
+    form.Data.DecPlace = 0;
+    EXPECT_EQ(grid.CellText(5, 1), "1.5");
+    form.Data.DecPlace = 1;
+    EXPECT_EQ(grid.CellText(5, 1), "1.5");
+}
+
 // Down on the last row adds one only when that row has a name; Up takes away an empty last row
 // while more than the header and one row remain.
 TEST_F(LineCalcWindows, ArrowKeysGrowAndShrinkTheGrid) {
