@@ -209,6 +209,19 @@ TEST_F(ScatterForm, DialogsWriteOnlyOnOk) {
     double date = 0;
     ASSERT_TRUE(scale.Execute(date));
     EXPECT_DOUBLE_EQ(date, 0.0625);
+    // It opens on whole days, hours and minutes; each field holds at most 9999, 99999 and 99999.
+    TDBTimeScale wide(1 + 13.5 / 24);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        EXPECT_EQ(TDialogDriver::Text(d, "Days"), "1");
+        EXPECT_EQ(TDialogDriver::Text(d, "Hours"), "13");
+        EXPECT_EQ(TDialogDriver::Text(d, "Minutes"), "30");
+        TDialogDriver::SetText(d, "Days", "10000");
+        TDialogDriver::SetText(d, "Hours", "100000");
+        TDialogDriver::SetText(d, "Minutes", "100000");
+        TDialogDriver::Click(d, "OK");
+    });
+    ASSERT_TRUE(wide.Execute(date));
+    EXPECT_DOUBLE_EQ(date, 9999 + 99999 / 24.0 + 99999 / 1440.0);
 
     TDateTime start = 0, end = 0;
     TryTextToDateTime("2020/01/02 00:00:00", start);
