@@ -102,6 +102,27 @@ TEST_F(SchedulerHost, SrcLoadsTheDocumentFromTheService) {
     EXPECT_GT(red, 100);
 }
 
+// The extension .KVSC2 in any case selects the archive; the same bytes under another extension
+// are read as the older document, which has no group of that archive to show.
+TEST_F(SchedulerHost, TheExtensionChoosesTheArchive) {
+    const std::string archive = Temp.Read("docs/Plant.KVSC2");
+    const struct {
+        const char *Name;
+        bool Archive;
+    } cases[] = {{"plant.kvsc2", true}, {"Plant.Kvsc2", true}, {"Plant.KVSC", false}, {"Plant.KVSC2.bak", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Temp.Write(std::string("docs/") + c.Name, archive);
+        std::string output, png = Temp.File("extension.png");
+        std::filesystem::remove(png);
+        RunHost({"KvPlanner.KvScheduler", std::string("SRC=docs/") + c.Name, "--size", "1100x500", "--snapshot", png},
+                output);
+        QImage image(QString::fromStdString(png));
+        ASSERT_FALSE(image.isNull()) << output;
+        EXPECT_EQ(image.pixelColor(10, 32 + 60 - 6) == QColor(0, 0xA0, 0), c.Archive) << output;
+    }
+}
+
 TEST_F(SchedulerHost, WithoutTheServiceSrcStillSucceeds) {
     Service.Stop();
     SetServiceHost("127.0.0.1:" + std::to_string(FreeLoopbackPort()));

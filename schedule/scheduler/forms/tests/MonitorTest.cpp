@@ -21,6 +21,8 @@
 #include "testing/TempFolder.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTableWidget>
@@ -114,6 +116,12 @@ TEST_F(Monitor, GroupStatesFromTheirExpressions) {
     // The auto badge of G1 is green, the "---" badge of G2 red.
     EXPECT_EQ(image.pixelColor(10, 32 + 60 - 6), QColor(0, 0xA0, 0));
     EXPECT_EQ(image.pixelColor(10, 32 + 120 - 6), QColor(255, 0, 0));
+
+    // A value of at most 1e200 is a value, whatever its sign.
+    Load(form, WriteArchive({{"GROUPEX.TXT", "G1\tx\t1e200\t-1e201\t\t\t\t\tHall\r\n"}}));
+    ASSERT_EQ(form.GroupStates.size(), 1u);
+    EXPECT_EQ(form.GroupStates[0].ManualState, 1);
+    EXPECT_EQ(form.GroupStates[0].RunState, 1);
 }
 
 // The corner above the group names says "火災" while the fire expression has a valid value
@@ -140,6 +148,7 @@ TEST_F(Monitor, TheCornerCellShowsTheFireStateOnlyForAValidValue) {
     EXPECT_GT(changed(picture("BTag3|1"), none), 20);
     EXPECT_GT(changed(picture("BTag3|1e199"), none), 20);
     EXPECT_EQ(changed(picture("BTag3|1e250"), none), 0);
+    EXPECT_EQ(changed(picture("BTag3|1e200"), none), 0); // the corner wants a value below 1e200
     // The stop and power-failure rows beside it say theirs.
     EXPECT_GT(changed(picture("BTag3|0\r\nBTag2|1"), none), 20);
     EXPECT_GT(changed(picture("BTag3|0\r\nBTag4|1"), none), 20);
@@ -163,6 +172,10 @@ TEST_F(Monitor, MidnightMovesTheShownDayOn) {
     now = monday + 1 + 0.5 / 86400;
     form.Timer2Timer();
     EXPECT_EQ(form.CurrentDate, monday + 1);
+    // "+2" now names Thursday the 18th, "+6" Monday the 22nd.
+    const QLocale locale;
+    EXPECT_EQ(form.btnD[0]->Caption(), locale.toString(QDate(2024, 1, 18), "ddd").toStdString() + "\r\n18");
+    EXPECT_EQ(form.btnD[4]->Caption(), locale.toString(QDate(2024, 1, 22), "ddd").toStdString() + "\r\n22");
     EXPECT_EQ(form.ViewCalendar->CellDate(form.ViewCalendar->Col(), form.ViewCalendar->Row()), monday + 1);
     ASSERT_TRUE(form.DayRows[0].Items);
     EXPECT_EQ((*form.DayRows[0].Items)[0].StartMinute, 540);

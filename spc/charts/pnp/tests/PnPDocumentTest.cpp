@@ -76,6 +76,8 @@ TEST(PnPSettings, Defaults) {
     EXPECT_EQ(rules[20].RuleNo, 21) << "entries 9 to 100 survive Init";
     EXPECT_EQ(PnPRuleColorValue("FF"), 255);
     EXPECT_EQ(PnPRuleColorValue("zz"), 0);
+    EXPECT_EQ(PnPRuleColorValue("1fz0"), 0x1f); // the valid leading digits only
+    EXPECT_EQ(PnPRuleColorValue(""), 0);
 }
 
 TEST(PnPDocument, DefaultsRoundTrip) {

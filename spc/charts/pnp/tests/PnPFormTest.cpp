@@ -17,11 +17,13 @@
 #include "testing/TempFolder.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -388,6 +390,17 @@ TEST_F(PnPForm, TheNpChartNeedsOneSampleSize) {
     Form.GraphChange(PnPGraphNP);
     EXPECT_EQ(Form.Props.DrowGraph, PnPGraphNP);
     EXPECT_DOUBLE_EQ(Form.Stats.NPAve, 2);
+    // The np chart's balloon gives the count; the marker stands at the count.
+    const TPnPPoint &last = Form.Store().Get(19);
+    ASSERT_GT(last.x, 0);
+    const int bottom = Form.Bitmap().height() - 60, height = bottom - 60;
+    const TPnPScale &scale = Form.View.Current;
+    EXPECT_EQ(last.y, bottom - int(std::trunc(height * (3 - scale.Min) / (scale.Max - scale.Min) + 0.5)));
+    Form.ChartMouseMove(last.x - 3, last.y + 3);
+    EXPECT_EQ(Form.BalloonText(), "B\r\nNP: 3");
+    EXPECT_EQ(Form.BalloonTitle(), "");
+    Form.ChartMouseMove(last.x, last.y - 4);
+    EXPECT_EQ(Form.BalloonText(), "");
 }
 
 TEST(PnPAxis, KeysStandInPiecesOfSixCharacters) {
@@ -405,6 +418,135 @@ TEST(PnPAxis, KeysStandInPiecesOfSixCharacters) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(PnPKeyPieces(c.Key), c.Pieces) << c.Key;
+}
+
+// The centre line stands only strictly inside the scale; the np chart's lower limit also only
+// above 0, probed by pixel on the row the line would take.
+TEST(PnPPaint, LinesStandOnlyInsideTheScale) {
+    struct TCase {
+        int Graph;
+        bool Lower;
+        double Value;
+        bool Drawn;
+    };
+    // p chart scale 0 to 0.5; np chart scale -5 to 10.
+    const TCase cases[] = {{PnPGraphP, false, 0.5, false},  {PnPGraphP, false, 0.49, true},
+                           {PnPGraphP, false, 0.0, false},  {PnPGraphP, false, 0.01, true},
+                           {PnPGraphNP, false, 10, false},  {PnPGraphNP, false, 9.9, true},
+                           {PnPGraphNP, true, 0, false},    {PnPGraphNP, true, -1, false},
+                           {PnPGraphNP, true, 0.5, true},   {PnPGraphNP, true, 10, false},
+                           {PnPGraphNP, true, 9.9, true}};
+    for (const TCase &c : cases) {
+        TProps s;
+        s.DrowGraph = c.Graph;
+        s.DrowDataCnt = 4;
+        s.CLColor = s.LCLColor = clRed;
+        s.CLStyle = s.LCLStyle = 0;
+        TPnPRuleTable rules;
+        TDataManager store;
+        for (int k = 0; k < 4; ++k)
+            store.Add();
+        TPnPStatistics stats;
+        (c.Lower ? stats.NPLCL : c.Graph == PnPGraphP ? stats.PAve : stats.NPAve) = c.Value;
+        TPnPView view;
+        view.Current = c.Graph == PnPGraphP ? TPnPScale{0.5, 0} : TPnPScale{10, -5};
+        view.CLShown = !c.Lower;
+        view.UCLShown = false;
+        view.LCLShown = c.Lower;
+        QImage image(600, 400, QImage::Format_RGB32);
+        {
+            TCanvas canvas(&image);
+            PaintPnPChart(canvas, 600, 400, {s, rules, store, stats, view, true});
+        }
+        const int height = 400 - 60 - 60;
+        const int y = 340 - int(std::trunc(height * (c.Value - view.Current.Min) /
+                                           (view.Current.Max - view.Current.Min) + 0.5));
+        const QRgb red = qRgb(GetRValue(clRed), GetGValue(clRed), GetBValue(clRed));
+        EXPECT_EQ(image.pixel(130, y) == red, c.Drawn) << c.Graph << " " << c.Lower << " " << c.Value;
+    }
+}
+
+// The p chart's limits step through the slots' own limits: an upper limit of 0 draws nothing
+// and the last slot carries the line on to the right edge; a lower limit of 0 breaks the line,
+// which comes back up from the bottom at the next slot with one.
+TEST(PnPPaint, StepsOfThePLimits) {
+    TProps s;
+    s.DrowDataCnt = 4;
+    s.UCLColor = s.LCLColor = clRed;
+    s.UCLStyle = s.LCLStyle = 0;
+    TPnPRuleTable rules;
+    TDataManager store;
+    const double ucl[] = {0.4, 0, 0, 0}, lcl[] = {0.1, 0, 0.1, 0.1};
+    for (int k = 0; k < 4; ++k) {
+        TPnPPoint &point = store.Add();
+        point.UCL = ucl[k];
+        point.LCL = lcl[k];
+    }
+    TPnPStatistics stats;
+    TPnPView view;
+    view.Current = {0.5, 0};
+    view.CLShown = false;
+    QImage image(600, 400, QImage::Format_RGB32);
+    {
+        TCanvas canvas(&image);
+        PaintPnPChart(canvas, 600, 400, {s, rules, store, stats, view, true});
+    }
+    const QRgb red = qRgb(GetRValue(clRed), GetGValue(clRed), GetBValue(clRed));
+    auto drawn = [&](int x, int y) { return image.pixel(x, y) == red; };
+    // Plot 80..500 x 60..340: slots' midpoints at 133, 238, 343, 448; 0.4 at y 116, 0.1 at 284.
+    EXPECT_TRUE(drawn(100, 116));
+    EXPECT_TRUE(drawn(300, 116)); // carried over the slots without a limit
+    EXPECT_TRUE(drawn(495, 116));
+    EXPECT_FALSE(drawn(238, 200));
+    EXPECT_TRUE(drawn(200, 284));
+    EXPECT_FALSE(drawn(300, 284)); // the break
+    EXPECT_FALSE(drawn(238, 312));
+    EXPECT_TRUE(drawn(343, 312)); // back up from the bottom
+    EXPECT_TRUE(drawn(400, 284));
+    EXPECT_TRUE(drawn(495, 284));
+}
+
+// Two neighbouring points that break the same rule get one label, at the first of them; a
+// point after one of another rule gets its own.
+TEST(PnPPaint, OneLabelForARunOfTheSameRule) {
+    TProps s;
+    s.DrowDataCnt = 4;
+    TPnPRuleTable rules;
+    rules[0] = {5, "00ff00", "WWW", ""};
+    rules[1] = {6, "00ff00", "WWW", ""};
+    TDataManager store;
+    const int ruleOf[] = {0, 5, 5, 6};
+    for (int k = 0; k < 4; ++k) {
+        TPnPPoint &point = store.Add();
+        point.n = 100;
+        point.np = 10;
+        point.p = 0.1;
+        point.rule = ruleOf[k];
+    }
+    TPnPStatistics stats;
+    TPnPView view;
+    view.Current = {0.5, 0};
+    view.CLShown = view.UCLShown = view.LCLShown = false;
+    QImage image(600, 400, QImage::Format_RGB32);
+    {
+        TCanvas canvas(&image);
+        PaintPnPChart(canvas, 600, 400, {s, rules, store, stats, view, true});
+    }
+    // Below the middle of the plot the label stands 20 pixels under the marker.
+    auto greenUnder = [&](int k) {
+        int count = 0;
+        const TPnPPoint &point = store.Get(k);
+        for (int y = point.y + 20; y < point.y + 40; ++y)
+            for (int x = point.x - 10; x < point.x + 30; ++x) {
+                const QRgb c = image.pixel(x, y);
+                count += qGreen(c) > 200 && qRed(c) < 100 && qBlue(c) < 100;
+            }
+        return count;
+    };
+    EXPECT_EQ(greenUnder(0), 0);
+    EXPECT_GT(greenUnder(1), 0);
+    EXPECT_EQ(greenUnder(2), 0);
+    EXPECT_GT(greenUnder(3), 0);
 }
 
 TEST(PnPAxis, Steps) {
@@ -463,6 +605,34 @@ TEST_F(PnPForm, ControlLinesAndQueryTextFromTheHost) {
     EXPECT_FALSE(Form.Props.DBConnect); // loads once, but does not connect the chart
     ASSERT_EQ(RecordedMessages().size(), 1u); // no data source named
     EXPECT_EQ(RecordedMessages()[0].Text, PnPBadDataSourceText);
+}
+
+TEST_F(PnPForm, CsvColumnsFilterPeriodAndWindowFromTheHost) {
+    Folder.Write("s.csv", "2024/05/01 10:00:00,A,10,1,x\r\n2024/05/01 11:00:00,B,20,2,y\r\n"
+                          "2024/05/01 12:00:00,C,30,3,x\r\n");
+    Form.Props.CSVDateb = true;
+    Form.Props.CSVKeyCol = 1;
+    Form.Props.CSVSample = 2;
+    Form.Props.CSVDataCol = 3;
+    Form.From = 45413; // 2024/05/01 00:00
+    Form.To = 45414;
+    Form.LoadCSV(Folder.File("s.csv"));
+    EXPECT_EQ(Form.Groups(), (TPnPSamples{{"A", 10, 1}, {"B", 20, 2}, {"C", 30, 3}}));
+    Form.CSVDataCols(1, 3, 50, true);
+    EXPECT_EQ(Form.Groups(), (TPnPSamples{{"A", 50, 1}, {"B", 50, 2}, {"C", 50, 3}}));
+    Form.CSVFilterSet(true, 4, "x");
+    EXPECT_EQ(Form.Groups(), (TPnPSamples{{"A", 50, 1}, {"C", 50, 3}}));
+    // 0.1 day up to 11:30 holds 10:00 only.
+    Form.SamplingTimeSet(45413 + 11.5 / 24, 0.1);
+    EXPECT_DOUBLE_EQ(Form.From, 45413 + 11.5 / 24 - 0.1);
+    EXPECT_EQ(Form.Groups(), (TPnPSamples{{"A", 50, 1}}));
+    Form.BottomAxisScale(5);
+    EXPECT_EQ(Form.Store().Count(), 5);
+    EXPECT_EQ(Form.Store().Get(4).key, "A");
+    // Without a CSV connection the columns change and nothing reloads.
+    Form.Props.CSVConnect = false;
+    Form.CSVFilterSet(false, 0, "");
+    EXPECT_EQ(Form.Groups(), (TPnPSamples{{"A", 50, 1}}));
 }
 
 TEST_F(PnPForm, AFailedWebLoadKeepsItsErrorInThePanel) {

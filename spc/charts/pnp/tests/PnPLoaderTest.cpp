@@ -111,15 +111,30 @@ TEST_F(PnPDb, EveryRoadGivesTheSamplesOfTheCsvFile) {
     EXPECT_EQ(*remote, withBadRow);
 
     // The web road sends the whole query with the period and reads the service's rows.
-    std::string reply = "DROP" + Int(0) + Int(0) + Int(3) + Int(int(expected.size()));
+    // Its rows keep an empty key and n < np, and numbers lose their fraction.
+    struct TWebRow {
+        std::string Key;
+        double N, NP;
+    };
+    std::vector<TWebRow> rows;
     for (const TPnPSample &s : expected)
-        reply += Text(s.Key) + Num(s.SampleCnt) + Num(s.OutCnt);
+        rows.push_back({s.Key, double(s.SampleCnt), double(s.OutCnt)});
+    rows.push_back({"", 5, 1});
+    rows.push_back({"L3", 5, 9});
+    rows.push_back({"L5", 7.9, 2.6});
+    TPnPSamples webExpected = expected;
+    webExpected.push_back({"", 5, 1});
+    webExpected.push_back({"L3", 5, 9});
+    webExpected.push_back({"L5", 7, 2});
+    std::string reply = "DROP" + Int(0) + Int(0) + Int(3) + Int(int(rows.size()));
+    for (const TWebRow &r : rows)
+        reply += Text(r.Key) + Num(r.N) + Num(r.NP);
     TLoopbackHttp http([&](const THttpSeen &) { return TLoopbackHttp::Reply(200, reply); });
     TPnPWebRoad road{[] { return std::string("http://127.0.0.1/page.html"); }, http.Base()};
     std::string webError;
     auto web = Loader.LoadDB(Props, From, To, &road, webError);
     ASSERT_TRUE(web) << webError;
-    EXPECT_EQ(*web, expected);
+    EXPECT_EQ(*web, webExpected);
     const std::vector<THttpSeen> seen = http.Seen(1);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].Path, "/VuRIZIRIZ");
@@ -202,6 +217,10 @@ TEST_F(PnPCsv, ColumnsFiltersAndSkippedLines) {
     s = Load("key,n,np\rA,10,1\rB,x,1\rD,3,5\rE,8,2\r");
     ASSERT_TRUE(s);
     EXPECT_EQ(*s, (TPnPSamples{{"A", 10, 1}, {"E", 8, 2}}));
+    // The last line with n < np, without a line end, is not taken either.
+    s = Load("A,10,1\r\nZ,3,5");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(*s, (TPnPSamples{{"A", 10, 1}}));
 
     Props.CSVSampleb = true;
     Props.CSVSample = 50;
@@ -225,7 +244,7 @@ TEST_F(PnPCsv, ColumnsFiltersAndSkippedLines) {
     Props.CSVKeyCol = 1;
     Props.CSVSample = 2;
     Props.CSVDataCol = 3;
-    s = Load("2024/05/01 00:00:00,A,10,1\r\n2024/05/02 00:00:01,B,10,1\r\nnot a date,C,10,1\r\n"
+    s = Load("2024/04/30 23:59:59,Z,10,1\r\n2024/05/01 00:00:00,A,10,1\r\n2024/05/02 00:00:01,B,10,1\r\nnot a date,C,10,1\r\n"
              "2024/05/02 00:00:00,D,10,1\r\n");
     ASSERT_TRUE(s);
     EXPECT_EQ(*s, (TPnPSamples{{"A", 10, 1}, {"D", 10, 1}}));

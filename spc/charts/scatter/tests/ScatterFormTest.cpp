@@ -151,6 +151,32 @@ TEST_F(ScatterForm, DialogsWriteOnlyOnOk) {
     ASSERT_TRUE(chart.Execute());
     EXPECT_EQ(f.ChartTitle, "題");
     EXPECT_DOUBLE_EQ(f.XMaxVal, 12);
+    // The chart title holds 64 characters, the axis titles 14, and the title size spin 1 to 60;
+    // a double-byte character counts as one.
+    auto repeated = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "題";
+        return text;
+    };
+    const struct {
+        int Title, Axis, Size, KeptTitle, KeptAxis, KeptSize;
+    } limits[] = {{64, 14, 60, 64, 14, 60}, {65, 15, 61, 64, 14, 60}, {1, 1, 1, 1, 1, 1}, {1, 1, 0, 1, 1, 1}};
+    for (const auto &c : limits) {
+        TChartParam limited(f);
+        TDialogDriver::OnNextModal([&](QDialog &d) {
+            TDialogDriver::SetText(d, "ChartTitle", repeated(c.Title));
+            TDialogDriver::SetText(d, "XTitle", repeated(c.Axis));
+            TDialogDriver::SetText(d, "YTitle", repeated(c.Axis));
+            TDialogDriver::SetText(d, "TitleSize", std::to_string(c.Size));
+            TDialogDriver::Click(d, "OK");
+        });
+        ASSERT_TRUE(limited.Execute());
+        EXPECT_EQ(f.ChartTitle, repeated(c.KeptTitle)) << c.Title;
+        EXPECT_EQ(f.XTitle, repeated(c.KeptAxis)) << c.Axis;
+        EXPECT_EQ(f.YTitle, repeated(c.KeptAxis)) << c.Axis;
+        EXPECT_EQ(f.TitleSize, c.KeptSize) << c.Size;
+    }
 
     TGraphParam graph(f);
     TDialogDriver::OnNextModal([&f](QDialog &d) {
@@ -183,6 +209,19 @@ TEST_F(ScatterForm, DialogsWriteOnlyOnOk) {
     double date = 0;
     ASSERT_TRUE(scale.Execute(date));
     EXPECT_DOUBLE_EQ(date, 0.0625);
+    // It opens on whole days, hours and minutes; each field holds at most 9999, 99999 and 99999.
+    TDBTimeScale wide(1 + 13.5 / 24);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        EXPECT_EQ(TDialogDriver::Text(d, "Days"), "1");
+        EXPECT_EQ(TDialogDriver::Text(d, "Hours"), "13");
+        EXPECT_EQ(TDialogDriver::Text(d, "Minutes"), "30");
+        TDialogDriver::SetText(d, "Days", "10000");
+        TDialogDriver::SetText(d, "Hours", "100000");
+        TDialogDriver::SetText(d, "Minutes", "100000");
+        TDialogDriver::Click(d, "OK");
+    });
+    ASSERT_TRUE(wide.Execute(date));
+    EXPECT_DOUBLE_EQ(date, 9999 + 99999 / 24.0 + 99999 / 1440.0);
 
     TDateTime start = 0, end = 0;
     TryTextToDateTime("2020/01/02 00:00:00", start);
@@ -315,9 +354,11 @@ TEST_F(ScatterForm, TablePickerTakesAnOptionalKeyColumn) {
     OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KvScatterPick", Folder.File("t.db")));
     setenv("ODBCINI", Folder.File("none.ini").c_str(), 1);
     const struct {
-        int KeyRow; // -1: no key column
-        const char *Select;
-    } cases[] = {{-1, "select \"A\", \"B\""}, {1, "select \"K\", \"A\", \"B\""}};
+        int KeyRow, WhereRow; // -1: no such column
+        const char *Select, *Where;
+    } cases[] = {{-1, -1, "select \"A\", \"B\"", ""},
+                 {1, -1, "select \"K\", \"A\", \"B\"", ""},
+                 {1, 4, "select \"K\", \"A\", \"B\"", "and \"W\" =\r\n"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.KeyRow);
         Form.Settings.DBSQL = "";
@@ -336,6 +377,8 @@ TEST_F(ScatterForm, TablePickerTakesAnOptionalKeyColumn) {
                 TDialogDriver::Click(picker, "OK");
                 EXPECT_EQ(last(), "Data2の項目が選択されていません");
                 set.ClickCheck(2, 3);
+                if (c.WhereRow >= 0)
+                    set.ClickCheck(3, c.WhereRow);
                 ClearRecordedMessages();
                 TDialogDriver::Click(picker, "OK");
                 EXPECT_TRUE(RecordedMessages().empty());
@@ -345,7 +388,8 @@ TEST_F(ScatterForm, TablePickerTakesAnOptionalKeyColumn) {
         });
         Form.SetDBConnect();
         EXPECT_EQ(Form.Settings.DBSQL, std::string(c.Select) +
-                                           "\r\nfrom \"T\"\r\nwhere \"TM\" >= :tfrom\r\nand \"TM\" <= :tto\r\n---");
+                                           "\r\nfrom \"T\"\r\nwhere \"TM\" >= :tfrom\r\nand \"TM\" <= :tto\r\n" +
+                                           c.Where + "---");
     }
     unsetenv("ODBCINI");
 }

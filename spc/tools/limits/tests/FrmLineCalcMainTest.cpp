@@ -262,6 +262,87 @@ TEST_F(LineCalcWindows, ADocumentWithoutItsChartSettingsSaysSo) {
     EXPECT_EQ(form.FileName, moved);
 }
 
+// The chosen decimals apply to the six line columns XUCL to RSCL only, and only above 0; a text
+// that is no number there shows as it stands.
+TEST_F(LineCalcWindows, DecimalsShowInTheLineColumnsOnly) {
+    TFrmLineCalcMain form(folder.Path());
+    ASSERT_TRUE(form.LoadSettingsFile(Samples + "/LineItems.kplc"));
+    TMOStringGrid &grid = *form.MOStringGrid1;
+    form.Data.DecPlace = 3;
+    const struct {
+        int Col;
+        const char *Text, *Shown;
+    } cases[] = {{4, "1.5", "1.5"}, {5, "1.5", "1.500"}, {10, "1.5", "1.500"}, {11, "1.5", "1.5"},
+                 {5, "abc", "abc"}, {6, "", ""}};
+    for (const auto &c : cases) {
+        grid.SetCells(c.Col, 1, c.Text);
+        EXPECT_EQ(grid.CellText(c.Col, 1), c.Shown) << c.Col << " " << c.Text;
+    }
+    grid.SetCells(5, 1, "1.5");
+    form.Data.DecPlace = 0;
+    EXPECT_EQ(grid.CellText(5, 1), "1.5");
+    form.Data.DecPlace = 1;
+    EXPECT_EQ(grid.CellText(5, 1), "1.5");
+}
+
+// Down on the last row adds one only when that row has a name; Up takes away an empty last row
+// while more than the header and one row remain.
+TEST_F(LineCalcWindows, ArrowKeysGrowAndShrinkTheGrid) {
+    TFrmLineCalcMain form(folder.Path());
+    form.resize(800, 573);
+    form.show();
+    ASSERT_TRUE(form.LoadSettingsFile(Samples + "/LineItems.kplc"));
+    TMOStringGrid &grid = *form.MOStringGrid1;
+    ASSERT_EQ(grid.RowCount(), 4);
+    auto press = [&](Qt::Key key, int row) {
+        grid.FocusCell(2, row);
+        QTest::keyClick(&grid, key);
+        return grid.RowCount();
+    };
+    EXPECT_EQ(press(Qt::Key_Down, 2), 4); // not the last row
+    EXPECT_EQ(press(Qt::Key_Down, 3), 5);
+    EXPECT_EQ(press(Qt::Key_Down, 4), 5); // the new row has no name
+    EXPECT_EQ(press(Qt::Key_Up, 3), 5);   // not the last row
+    EXPECT_EQ(press(Qt::Key_Up, 4), 4);
+    EXPECT_EQ(press(Qt::Key_Up, 3), 4); // the last row holds a query
+    // A name alone (column 2) does not keep a row: columns 3 onwards decide.
+    grid.SetRowCount(5);
+    grid.SetCells(2, 4, "named");
+    EXPECT_EQ(press(Qt::Key_Up, 4), 4);
+    grid.SetRowCount(5);
+    grid.SetCells(20, 4, "9");
+    EXPECT_EQ(press(Qt::Key_Up, 4), 5);
+
+    form.InitDocument();
+    ASSERT_EQ(grid.RowCount(), 5);
+    for (int expected : {4, 3, 2, 2})
+        EXPECT_EQ(press(Qt::Key_Up, grid.RowCount() - 1), expected);
+}
+
+// "全解除" clears every enable flag, so a calculation run afterwards changes no row; "全選択"
+// sets them all.
+TEST_F(LineCalcWindows, SelectAllAndNoneDecideWhatIsCalculated) {
+    TFrmLineCalcMain form(folder.Path());
+    form.Clock = [] { return EncodeDate(2026, 7, 20) + 0.5; };
+    ASSERT_TRUE(form.LoadSettingsFile(Samples + "/LineItems.kplc"));
+    TMOStringGrid &grid = *form.MOStringGrid1;
+    form.SelectAll(false);
+    std::vector<std::string> before;
+    for (int r = 1; r < grid.RowCount(); ++r)
+        for (int c = 1; c < grid.ColCount(); ++c)
+            before.push_back(grid.Cells(c, r));
+    form.BtnCalcLineClick();
+    std::vector<std::string> after;
+    for (int r = 1; r < grid.RowCount(); ++r)
+        for (int c = 1; c < grid.ColCount(); ++c)
+            after.push_back(grid.Cells(c, r));
+    EXPECT_EQ(after, before);
+    form.SelectAll(true);
+    for (int r = 1; r < grid.RowCount(); ++r)
+        EXPECT_EQ(grid.Cells(1, r), "1") << r;
+    EXPECT_EQ(form.Data.Rows.Items(2).Enable, '1');
+}
+
 TEST_F(LineCalcWindows, WorksheetExchange) {
     TFrmLineCalcMain form(folder.Path());
     ASSERT_TRUE(form.LoadSettingsFile(Samples + "/LineItems.kplc"));
@@ -296,6 +377,40 @@ TEST_F(LineCalcWindows, WorksheetExchange) {
     EXPECT_EQ(Messages()[0].rfind("Not Found " + folder.File("none.xlsx"), 0), 0u);
 }
 
+// A worksheet written by openpyxl: an empty first cell reads as not enabled, a text longer than
+// 255 characters is cut, and a sheet of the header alone leaves one empty row.
+TEST_F(LineCalcWindows, ImportFillsFlagsCutsTextsAndKeepsOneRow) {
+    TFrmLineCalcMain form(folder.Path());
+    const std::string book = folder.File("typed.xlsx"), header = folder.File("header.xlsx");
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import openpyxl,sys\n"
+                          "for path, rows in ((sys.argv[1], 3), (sys.argv[2], 1)):\n"
+                          "  wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'KorSPCLineCalc'\n"
+                          "  ws.append(['有効', '名前', 'SQL', 'CMT'])\n"
+                          "  if rows > 1:\n"
+                          "    ws.append([None, 'no flag', 'select 1', 'c' * 256])\n"
+                          "    ws.append(['1yes', 'flag', 'select 2', 'c' * 255])\n"
+                          "  wb.save(path)\n",
+                          book, header},
+                         &out),
+              0)
+        << out;
+    ASSERT_TRUE(form.ImportFromSpreadsheet(book, false));
+    ASSERT_EQ(form.Data.Rows.Count(), 3);
+    EXPECT_EQ(form.Data.Rows.Items(1).Enable, '0');
+    EXPECT_EQ(form.Data.Rows.Items(1).NAME, "no flag");
+    EXPECT_EQ(form.Data.Rows.Items(1).CMT, std::string(255, 'c'));
+    EXPECT_EQ(form.Data.Rows.Items(2).Enable, '1');
+    EXPECT_EQ(form.Data.Rows.Items(2).CMT, std::string(255, 'c'));
+    // The empty flag is no "0": the filtered import keeps that row too.
+    ASSERT_TRUE(form.ImportFromSpreadsheet(book, true));
+    EXPECT_EQ(form.Data.Rows.Count(), 3);
+    ASSERT_TRUE(form.ImportFromSpreadsheet(header, false));
+    EXPECT_EQ(form.Data.Rows.Count(), 2);
+    EXPECT_EQ(form.Data.Rows.Items(1).NAME, "");
+}
+
 TEST_F(LineCalcWindows, DamagedWorkbookIsRefusedWithItsName) {
     TFrmLineCalcMain form(folder.Path());
     ASSERT_TRUE(form.LoadSettingsFile(Samples + "/LineItems.kplc"));
@@ -326,6 +441,7 @@ TEST(LineCalcArgumentsTest, OptionsAndDocuments) {
         {{"/r"}, false, false, false, "", ""},
         {{"/IC", "/data/CR/x.kplc"}, false, true, true, "/data/CR/x.kplc", ""},
         {{folder.File("R")}, false, false, false, folder.File("R"), ""},
+        {{"a.kplc", "/C", "b.kplc"}, false, false, true, "b.kplc", ""}, // the last document wins
     };
     for (const TCase &c : cases) {
         TLineCalcArguments a;
