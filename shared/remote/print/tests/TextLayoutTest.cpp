@@ -243,3 +243,54 @@ TEST_F(PrintTest, LargePostcodeBoxesAndAShortPostcode) {
             inShortRow += int(word.Text.size());
     EXPECT_EQ(inShortRow, 2);
 }
+
+// Below 85 % of the text's own length the box condenses the characters to fit; from there up the
+// characters keep their width and only the gaps change, across and down.
+TEST_F(PrintTest, JustifiedTextCondensesOnlyBelowItsLimit) {
+    std::string file = Pdf("condense.pdf");
+    TCustomplPrev prev;
+    prev.BeginDraw();
+    prev.FontName("IPAPGothic");
+    prev.FontSize(12);
+    const std::string across = "W W W W", down = "縦書き欄";
+    const int cx = prev.Canvas()->TextExtent(across).cx, cxDown = prev.Canvas()->TextExtent(down).cx;
+    const int limit = int(std::lround(cx * 0.85)), limitDown = int(std::lround(cxDown * 0.85));
+    const struct {
+        int Length;
+        double Percent;
+    } rows[] = {{limit, 100},
+                {limit - 1, std::round((limit - 1) * 100.0 / cx)},
+                {limit - 4, std::round((limit - 4) * 100.0 / cx)},
+                {2 * cx, 100}},
+      columns[] = {{limitDown, 100},
+                   {limitDown - 1, std::ceil((limitDown - 1) * 100.0 / cxDown)},
+                   {limitDown - 4, std::ceil((limitDown - 4) * 100.0 / cxDown)},
+                   {2 * cxDown, 100}};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        prev.TextRectJust(300, 300 + rows[i].Length, 300 + 200 * int(i), 400 + 200 * int(i), across);
+        prev.TextRectJustTate(1400 + 200 * int(i), 1600 + 200 * int(i), 300, 300 + columns[i].Length, down);
+    }
+    prev.EndDraw();
+    prev.Print();
+    const auto words = PdfWords(file);
+    // The natural sizes: a character of the widest box, which never condenses.
+    auto widthAt = [&](int top) {
+        for (const TPdfWord &w : words)
+            if (w.Text == "W" && w.YMin > Pt(top) - 5 && w.YMax < Pt(top + 100) + 5)
+                return w.XMax - w.XMin;
+        return 0.0;
+    };
+    auto heightAt = [&](int left) {
+        for (const TPdfWord &w : words)
+            if (w.Text == "縦" && w.XMin > Pt(left) && w.XMax < Pt(left + 200))
+                return w.YMax - w.YMin;
+        return 0.0;
+    };
+    const double width = widthAt(900), height = heightAt(2000);
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_NEAR(widthAt(300 + 200 * int(i)), width * rows[i].Percent / 100, 0.02) << rows[i].Length;
+        EXPECT_NEAR(heightAt(1400 + 200 * int(i)), height * columns[i].Percent / 100, 0.02) << columns[i].Length;
+    }
+}
