@@ -48,6 +48,24 @@ TEST(FitTextLine, BreaksAfterSpacesAndWideCharacters) {
     TFitTextLine tiny = FitTextLine(U"日本", f, 0, 3);
     EXPECT_EQ(FromU32(tiny.Line), "日");
     EXPECT_EQ(tiny.Advances, std::vector<int>{0});
+    // The edges of a break: a line filled exactly still fits; a space running over does not end
+    // the line but is dropped before the break; no break before the first non-space character.
+    const double em = CharAdvance(U'日', f), a = CharAdvance(U'a', f);
+    const struct {
+        std::u32string Text;
+        int Width;
+        const char *Line, *Rest;
+    } breaks[] = {
+        {U"日本", int(std::lround(2 * em)), "日本", ""},
+        {U"日本語", int(std::lround(2 * em)), "日本", "語"},
+        {U"日本 語", int(std::lround(2 * em)), "日本", "語"},
+        {U"  abcdefghij", int(std::lround(CharAdvance(U' ', f) * 2 + a * 3.5)), "  abc", "defghij"},
+    };
+    for (const auto &b : breaks) {
+        TFitTextLine fit = FitTextLine(b.Text, f, 0, b.Width);
+        EXPECT_EQ(FromU32(fit.Line), b.Line) << FromU32(b.Text) << " " << b.Width;
+        EXPECT_EQ(FromU32(fit.Rest), b.Rest) << FromU32(b.Text) << " " << b.Width;
+    }
     // Everything fits: the whole text, not broken.
     TFitTextLine all = FitTextLine(U"短い", f, 0, 1000);
     EXPECT_EQ(FromU32(all.Line), "短い");
@@ -66,7 +84,7 @@ TEST(FitTextLine, JustifyEvenRightAndCentre) {
     EXPECT_LT(Sum(last.Advances), width); // a paragraph's last line is not stretched
     TFitTextLine even = FitTextLine(U"均等", f, FoBit(foEven), width);
     EXPECT_EQ(Sum(even.Advances), width);
-    EXPECT_EQ(even.Advances.back(), even.Advances.back()); // stretched after every character but the last
+    EXPECT_NEAR(even.Advances.back(), CharAdvance(U'等', f), 1); // stretched after every character but the last
     EXPECT_GT(even.Advances[0], int(CharAdvance(U'均', f)) + 100);
     TFitTextLine right = FitTextLine(U"右", f, FoBit(foRight), width);
     EXPECT_NEAR(right.Offset + Sum(right.Advances), width, 1);
