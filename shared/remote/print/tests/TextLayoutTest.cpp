@@ -119,6 +119,25 @@ TEST_F(PrintTest, ParagraphsFollowTheLineBreakRules) {
     EXPECT_EQ(y, 2200 + 60 * 2);
     ASSERT_FALSE(cut.empty());
     EXPECT_EQ(cut.front(), "");
+    // With room for one line, what is left shows how many marks KinsokuCnt moved (ten characters
+    // of a fixed-pitch face fill the line).
+    prev.FontName("IPAGothic");
+    const int ten = int(std::ceil(CharAdvance(U'あ', prev.Canvas()->Font) * 10));
+    const struct {
+        const char *Text;
+        int KinsokuCnt;
+        const char *Rest;
+    } marks[] = {
+        {"あいうえおかきくけこ。」さ", 0, "。」さ"}, {"あいうえおかきくけこ。」さ", 1, "」さ"},
+        {"あいうえおかきくけこ。」さ", 2, "さ"},     {"あいうえおかきく（（けこ", 0, "けこ"},
+        {"あいうえおかきく（（けこ", 1, "（けこ"},   {"あいうえおかきく（（けこ", 2, "（（けこ"},
+    };
+    for (const auto &m : marks) {
+        std::vector<std::string> one = {m.Text};
+        EXPECT_EQ(prev.StringListOut(one, FoBit(foJustify), 200, 200 + ten, 2400, 2400, 60, m.KinsokuCnt), 2400 + 60);
+        ASSERT_EQ(one.size(), 1u) << m.Text;
+        EXPECT_EQ(one.front(), m.Rest) << m.Text << " " << m.KinsokuCnt;
+    }
     prev.EndDraw();
     prev.Print();
     auto words = PdfWords(file);
