@@ -94,6 +94,8 @@ TEST(FitTextLine, JustifyEvenRightAndCentre) {
 
 TEST(TextConversions, FullAndHalfWidth) {
     EXPECT_EQ(TCustomplPrev::AlpToHank("ＡＢＣ１２３　ｘ"), "ABC123　x"); // the full-width space stays
+    // From "０" to "ｚ" with the symbols between; "／" before and "｛" after stay.
+    EXPECT_EQ(TCustomplPrev::AlpToHank("／０：＠［＿ｚ｛"), "／0:@[_z｛");
     EXPECT_EQ(TCustomplPrev::ToZenkaku("AB 12ｶﾞﾊﾟｱ"), "ＡＢ　１２ガパア");
     EXPECT_EQ(TCustomplPrev::ToHankaku("ＡＢ　１２ガパアヴ。"), "AB 12ｶﾞﾊﾟｱｳﾞ｡");
     EXPECT_EQ(TCustomplPrev::ToHankaku("漢字"), "漢字");
