@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -48,6 +49,7 @@ TEST(ReceiverForm, TheLogPaneKeepsTheLastTwentyLines) {
     TTempFolder temp;
     ScopedEnvironment home("HOME", temp.Path());
     ScopedEnvironment runtime("XDG_RUNTIME_DIR", temp.Path());
+    ScopedEnvironment registry("KORVANE_REGISTRY_DIR", temp.File("registry"));
     TFtpReceiverSettings settings;
     settings.Port = 0;
     TForm1 form(settings);
@@ -62,6 +64,28 @@ TEST(ReceiverForm, TheLogPaneKeepsTheLastTwentyLines) {
     EXPECT_TRUE(
         QRegularExpression("^\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d line 20$").match(log->lastBlock().text()).hasMatch())
         << log->lastBlock().text().toStdString();
+}
+
+// Only a first run, with no public folder stored, opens the window; it starts from the defaults.
+TEST(ReceiverForm, OnlyTheFirstRunShowsTheDefaults) {
+    App();
+    TTempFolder temp;
+    ScopedEnvironment home("HOME", temp.Path());
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", temp.Path());
+    ScopedEnvironment registry("KORVANE_REGISTRY_DIR", temp.File("registry"));
+    TFtpReceiverSettings settings;
+    settings.Port = 0;
+    {
+        TForm1 first(settings);
+        EXPECT_TRUE(first.FirstRun());
+        EXPECT_EQ(first.findChild<QLineEdit *>("editPublicFolder")->text().toStdString(), temp.File("KorFTPData"));
+        EXPECT_EQ(first.findChild<QLineEdit *>("editSavePath")->text().toStdString(),
+                  temp.File("KorFTPData/%4Y%M%D/MEL%H%MI%S"));
+        first.SaveSettings();
+    }
+    TForm1 later(settings);
+    EXPECT_FALSE(later.FirstRun());
+    EXPECT_EQ(later.findChild<QLineEdit *>("editPublicFolder")->text().toStdString(), temp.File("KorFTPData"));
 }
 
 } // namespace

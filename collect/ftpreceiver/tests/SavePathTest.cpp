@@ -29,6 +29,9 @@ TEST(SavePath, TokensAndPathParts) {
         {"/d/%2F", "/abc.csv", nullptr},        // no second part: the token stays
         {"/d/%2F", "/x/..\\..\\evil", nullptr}, // "\" in a part
         {"/d/%2F", "/x/../evil", nullptr},
+        {"/d/%2F", "/x/.", nullptr},
+        {"/d/%2F", "/x/.a", "/d/.a"},
+        {"/d/%0F", "/a", nullptr},                 // parts are counted from 1
         {"/d/%1F", "/\"a/../../etc\"/b", nullptr}, // a quoted part that holds "/"
         {"/d/%1F", "/c:evil", nullptr},
         {"/d/.%1F./%2F", "//x", nullptr}, // plain parts that spell ".." with the pattern

@@ -14,9 +14,11 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
@@ -126,6 +128,7 @@ TEST_F(KvMailSenderTest, StartErrorsAndExitCodes) {
     control->ExecuteTimeoutMs = 60000;
     EXPECT_EQ(Execute("sh -c \"exit 7\""), 7);
     EXPECT_EQ(Execute("true"), 0);
+    EXPECT_EQ(Execute("sh -c \"kill -9 $$\""), 128 + 9) << "a program killed answers as a shell would";
     // The words reach the program as they were quoted; no shell sees them.
     EXPECT_EQ(Execute("sh -c \"test \\\"$0\\\" = 'a;b c'\" \"a;b c\""), 0);
     const std::string marker = Folder.File("ran");
@@ -156,6 +159,29 @@ TEST_F(KvMailSenderTest, ButtonMembersEventsAndDialling) {
     control->Advise([&](const std::string &name, TDispId, std::span<TVariant>) { fired.push_back(name); });
     EXPECT_EQ(Control->Invoke(1, DISPATCH_METHOD).Code, S_OK);
     EXPECT_EQ(fired, std::vector<std::string>{"OnClick"});
+    // A character key goes to the container, which may swallow it by leaving 0; other keys do not.
+    std::vector<std::int16_t> keys;
+    bool swallow = false;
+    control->Advise([&](const std::string &name, TDispId, std::span<TVariant> args) {
+        if (name != "OnKeyPress")
+            return;
+        keys.push_back(args[0].AsInt16());
+        if (swallow)
+            args[0] = TVariant(std::int16_t(0));
+    });
+    auto press = [&](int key, const QString &text) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text), up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(control->Widget(), &down);
+        QApplication::sendEvent(control->Widget(), &up);
+    };
+    fired.clear();
+    press(Qt::Key_Space, " ");
+    press(Qt::Key_F1, "");
+    EXPECT_EQ(std::count(fired.begin(), fired.end(), "OnClick"), 1) << "a space left as it is clicks";
+    swallow = true;
+    press(Qt::Key_Space, " ");
+    EXPECT_EQ(keys, (std::vector<std::int16_t>{32, 32}));
+    EXPECT_EQ(std::count(fired.begin(), fired.end(), "OnClick"), 1) << "a swallowed space clicks nothing";
     EXPECT_EQ(Control->Invoke(36, DISPATCH_METHOD).Value.AsInt32(), 1) << "this platform is always connected";
     int hangups = 0;
     SetAutodial({[] { return false; }, [&] { ++hangups; }});

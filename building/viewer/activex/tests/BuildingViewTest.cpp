@@ -292,6 +292,22 @@ TEST_F(BuildingView, ControlEmbedsTheTreeAndTellsTheContainer) {
         EXPECT_EQ(fired[0].first, c.Event);
         EXPECT_EQ(fired[0].second, c.UserDef);
     }
+    // Embedding the tree again offers its current node: a window choice is no request then,
+    // a file is (the prefix's case does not matter).
+    const struct {
+        const char *Node, *Event;
+    } embedded[] = {{"Lobby", nullptr}, {"Plan", "ShowFile3 \"Arg\""}};
+    for (const auto &e : embedded) {
+        tree->blockSignals(true);
+        tree->setCurrentItem(FindItem(tree, QString::fromUtf8(e.Node)));
+        tree->blockSignals(false);
+        fired.clear();
+        viewer->Put("SRC", TVariant(std::string("tree.KVBA")));
+        ASSERT_EQ(form->findChild<QTreeWidget *>(), tree) << e.Node;
+        ASSERT_EQ(fired.size(), e.Event ? 1u : 0u) << e.Node;
+        if (e.Event)
+            EXPECT_EQ(fired[0].first, e.Event);
+    }
     // Up to two digits after the ";" name the window; anything else leaves the tree's own.
     const struct {
         const char *Text, *Event, *UserDef;
@@ -346,6 +362,13 @@ TEST_F(BuildingView, NarrowPanelShowsTheWholeCaption) {
     TAutoPtr<TKvBaViewer> viewer = MakeAuto<TKvBaViewer>();
     viewer->SetConnection(0);
     QWidget *form = viewer->Widget();
+    // Without a connection nothing embeds and each member says it failed.
+    std::vector<TVariant> tree{TVariant(std::string("TREE."))};
+    EXPECT_NE(viewer->Invoke(220, DISPATCH_PROPERTYPUT, tree).Code, S_OK);
+    EXPECT_NE(viewer->Invoke(218, DISPATCH_METHOD).Code, S_OK);
+    EXPECT_NE(viewer->Invoke(219, DISPATCH_METHOD).Code, S_OK);
+    EXPECT_EQ(viewer->Panel()->Form(), nullptr);
+    EXPECT_EQ(form->findChild<QTreeWidget *>(), nullptr);
     form->resize(300, 400);
     QImage picture = RenderWidget(form);
     if (const char *keep = std::getenv("KV_KEEP_PICTURES"))

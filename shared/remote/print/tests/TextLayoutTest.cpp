@@ -48,6 +48,24 @@ TEST(FitTextLine, BreaksAfterSpacesAndWideCharacters) {
     TFitTextLine tiny = FitTextLine(U"日本", f, 0, 3);
     EXPECT_EQ(FromU32(tiny.Line), "日");
     EXPECT_EQ(tiny.Advances, std::vector<int>{0});
+    // The edges of a break: a line filled exactly still fits; a space running over does not end
+    // the line but is dropped before the break; no break before the first non-space character.
+    const double em = CharAdvance(U'日', f), a = CharAdvance(U'a', f);
+    const struct {
+        std::u32string Text;
+        int Width;
+        const char *Line, *Rest;
+    } breaks[] = {
+        {U"日本", int(std::lround(2 * em)), "日本", ""},
+        {U"日本語", int(std::lround(2 * em)), "日本", "語"},
+        {U"日本 語", int(std::lround(2 * em)), "日本", "語"},
+        {U"  abcdefghij", int(std::lround(CharAdvance(U' ', f) * 2 + a * 3.5)), "  abc", "defghij"},
+    };
+    for (const auto &b : breaks) {
+        TFitTextLine fit = FitTextLine(b.Text, f, 0, b.Width);
+        EXPECT_EQ(FromU32(fit.Line), b.Line) << FromU32(b.Text) << " " << b.Width;
+        EXPECT_EQ(FromU32(fit.Rest), b.Rest) << FromU32(b.Text) << " " << b.Width;
+    }
     // Everything fits: the whole text, not broken.
     TFitTextLine all = FitTextLine(U"短い", f, 0, 1000);
     EXPECT_EQ(FromU32(all.Line), "短い");
@@ -66,7 +84,7 @@ TEST(FitTextLine, JustifyEvenRightAndCentre) {
     EXPECT_LT(Sum(last.Advances), width); // a paragraph's last line is not stretched
     TFitTextLine even = FitTextLine(U"均等", f, FoBit(foEven), width);
     EXPECT_EQ(Sum(even.Advances), width);
-    EXPECT_EQ(even.Advances.back(), even.Advances.back()); // stretched after every character but the last
+    EXPECT_NEAR(even.Advances.back(), CharAdvance(U'等', f), 1); // stretched after every character but the last
     EXPECT_GT(even.Advances[0], int(CharAdvance(U'均', f)) + 100);
     TFitTextLine right = FitTextLine(U"右", f, FoBit(foRight), width);
     EXPECT_NEAR(right.Offset + Sum(right.Advances), width, 1);
@@ -76,6 +94,8 @@ TEST(FitTextLine, JustifyEvenRightAndCentre) {
 
 TEST(TextConversions, FullAndHalfWidth) {
     EXPECT_EQ(TCustomplPrev::AlpToHank("ＡＢＣ１２３　ｘ"), "ABC123　x"); // the full-width space stays
+    // From "０" to "ｚ" with the symbols between; "／" before and "｛" after stay.
+    EXPECT_EQ(TCustomplPrev::AlpToHank("／０：＠［＿ｚ｛"), "／0:@[_z｛");
     EXPECT_EQ(TCustomplPrev::ToZenkaku("AB 12ｶﾞﾊﾟｱ"), "ＡＢ　１２ガパア");
     EXPECT_EQ(TCustomplPrev::ToHankaku("ＡＢ　１２ガパアヴ。"), "AB 12ｶﾞﾊﾟｱｳﾞ｡");
     EXPECT_EQ(TCustomplPrev::ToHankaku("漢字"), "漢字");
@@ -101,6 +121,25 @@ TEST_F(PrintTest, ParagraphsFollowTheLineBreakRules) {
     EXPECT_EQ(y, 2200 + 60 * 2);
     ASSERT_FALSE(cut.empty());
     EXPECT_EQ(cut.front(), "");
+    // With room for one line, what is left shows how many marks KinsokuCnt moved (ten characters
+    // of a fixed-pitch face fill the line).
+    prev.FontName("IPAGothic");
+    const int ten = int(std::ceil(CharAdvance(U'あ', prev.Canvas()->Font) * 10));
+    const struct {
+        const char *Text;
+        int KinsokuCnt;
+        const char *Rest;
+    } marks[] = {
+        {"あいうえおかきくけこ。」さ", 0, "。」さ"}, {"あいうえおかきくけこ。」さ", 1, "」さ"},
+        {"あいうえおかきくけこ。」さ", 2, "さ"},     {"あいうえおかきく（（けこ", 0, "けこ"},
+        {"あいうえおかきく（（けこ", 1, "（けこ"},   {"あいうえおかきく（（けこ", 2, "（（けこ"},
+    };
+    for (const auto &m : marks) {
+        std::vector<std::string> one = {m.Text};
+        EXPECT_EQ(prev.StringListOut(one, FoBit(foJustify), 200, 200 + ten, 2400, 2400, 60, m.KinsokuCnt), 2400 + 60);
+        ASSERT_EQ(one.size(), 1u) << m.Text;
+        EXPECT_EQ(one.front(), m.Rest) << m.Text << " " << m.KinsokuCnt;
+    }
     prev.EndDraw();
     prev.Print();
     auto words = PdfWords(file);
@@ -242,4 +281,55 @@ TEST_F(PrintTest, LargePostcodeBoxesAndAShortPostcode) {
         if (word.YMin < Pt(sy + 85) && word.YMax > Pt(sy))
             inShortRow += int(word.Text.size());
     EXPECT_EQ(inShortRow, 2);
+}
+
+// Below 85 % of the text's own length the box condenses the characters to fit; from there up the
+// characters keep their width and only the gaps change, across and down.
+TEST_F(PrintTest, JustifiedTextCondensesOnlyBelowItsLimit) {
+    std::string file = Pdf("condense.pdf");
+    TCustomplPrev prev;
+    prev.BeginDraw();
+    prev.FontName("IPAPGothic");
+    prev.FontSize(12);
+    const std::string across = "W W W W", down = "縦書き欄";
+    const int cx = prev.Canvas()->TextExtent(across).cx, cxDown = prev.Canvas()->TextExtent(down).cx;
+    const int limit = int(std::lround(cx * 0.85)), limitDown = int(std::lround(cxDown * 0.85));
+    const struct {
+        int Length;
+        double Percent;
+    } rows[] = {{limit, 100},
+                {limit - 1, std::round((limit - 1) * 100.0 / cx)},
+                {limit - 4, std::round((limit - 4) * 100.0 / cx)},
+                {2 * cx, 100}},
+      columns[] = {{limitDown, 100},
+                   {limitDown - 1, std::ceil((limitDown - 1) * 100.0 / cxDown)},
+                   {limitDown - 4, std::ceil((limitDown - 4) * 100.0 / cxDown)},
+                   {2 * cxDown, 100}};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        prev.TextRectJust(300, 300 + rows[i].Length, 300 + 200 * int(i), 400 + 200 * int(i), across);
+        prev.TextRectJustTate(1400 + 200 * int(i), 1600 + 200 * int(i), 300, 300 + columns[i].Length, down);
+    }
+    prev.EndDraw();
+    prev.Print();
+    const auto words = PdfWords(file);
+    // The natural sizes: a character of the widest box, which never condenses.
+    auto widthAt = [&](int top) {
+        for (const TPdfWord &w : words)
+            if (w.Text == "W" && w.YMin > Pt(top) - 5 && w.YMax < Pt(top + 100) + 5)
+                return w.XMax - w.XMin;
+        return 0.0;
+    };
+    auto heightAt = [&](int left) {
+        for (const TPdfWord &w : words)
+            if (w.Text == "縦" && w.XMin > Pt(left) && w.XMax < Pt(left + 200))
+                return w.YMax - w.YMin;
+        return 0.0;
+    };
+    const double width = widthAt(900), height = heightAt(2000);
+    ASSERT_GT(width, 0);
+    ASSERT_GT(height, 0);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_NEAR(widthAt(300 + 200 * int(i)), width * rows[i].Percent / 100, 0.02) << rows[i].Length;
+        EXPECT_NEAR(heightAt(1400 + 200 * int(i)), height * columns[i].Percent / 100, 0.02) << columns[i].Length;
+    }
 }
