@@ -38,6 +38,10 @@ int BackEndQuery(const sockaddr_in &address, const std::string &request, TBackEn
 // 0). The services say such a failure instead of answering an empty result.
 std::string BackEndFailure(int result, const TBackEndReply &reply);
 
+// The alarm table's column names from the reply to "pragma table_info": field 1 of data lines 1
+// to 13 into names 0 to 12, each cut to the 31 bytes its field holds; other names stay.
+void TakeAlarmColumns(const TBackEndReply &reply, std::array<std::string, 13> &names);
+
 // The three parts of a connect string that the opening uses; other parts are ignored.
 struct TConnectParts {
     std::string Dsn;
