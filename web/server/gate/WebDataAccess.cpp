@@ -242,7 +242,7 @@ void TWebDataAccess::CloseDataDatabase() {
 void TWebDataAccess::CheckIdleClose(int mode) {
     if (mode != FIdleMode || !FOpen || FIdleLimitMs == 0 || FLastUse == 0)
         return;
-    if (static_cast<uint32_t>(GateTick() - FLastUse) > FIdleLimitMs) {
+    if (static_cast<uint32_t>(FTick() - FLastUse) > FIdleLimitMs) {
         CloseDataDatabase();
         FLastUse = 0;
     }
@@ -252,7 +252,7 @@ void TWebDataAccess::PrepareForUse() {
     CheckIdleClose(0);
     if (!FOpen && !FConnectString.empty())
         OpenDataDatabase();
-    FLastUse = GateTick();
+    FLastUse = FTick();
     if (FLastUse == 0)
         FLastUse = 1; // 0 means no use since the last close
 }

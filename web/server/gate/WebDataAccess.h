@@ -9,11 +9,14 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TWebServer;
+uint32_t GateTick();
 
 constexpr int BackEndPort = 3778;
 constexpr int ProxyPort = 3781;
@@ -80,6 +83,8 @@ public:
     const sockaddr_in &BackEndAddress() const { return FAddress; }
     const std::array<std::string, 13> &AlarmColumns() const { return FAlarmColumns; }
     uint32_t IdleLimitMs() const { return FIdleLimitMs; }
+    // The millisecond tick the idle check counts with (GateTick unless a test sets its own).
+    void SetTick(std::function<uint32_t()> tick) { FTick = std::move(tick); }
     // Held while the connection is used: the data services and alarm pages use it on worker
     // threads, one at a time, so that a slow or silent database holds up no other client.
     std::mutex &UseLock() { return FUseLock; }
@@ -98,6 +103,7 @@ private:
     uint32_t FIdleLimitMs = 0;
     int FIdleMode = 0;
     uint32_t FLastUse = 0;
+    std::function<uint32_t()> FTick = GateTick;
     std::array<std::string, 13> FAlarmColumns;
     std::mutex FUseLock;
 };
