@@ -95,14 +95,11 @@ TEST(WebDataAccess, AnIdleDatabaseClosesOnlyInItsOwnModeAfterTheLimit) {
         int Mode;
         bool StaysOpen;
     } cases[] = {
-        {30, 0, 1000, 31000, 1, true},
-        {30, 0, 1000, 31001, 1, false},
+        {30, 0, 1000, 31000, 1, true},          {30, 0, 1000, 31001, 1, false},
         {30, 9, 1000, 99000, 0, true}, // the timer's limit is not checked before use
-        {0, 30, 1000, 31000, 0, true},
-        {0, 30, 1000, 31001, 0, false},
+        {0, 30, 1000, 31000, 0, true},          {0, 30, 1000, 31001, 0, false},
         {0, 30, 1000, 99000, 1, true}, // nor the other way round
-        {0, 30, 0xFFFFF000u, 0x6530u, 0, true},
-        {0, 30, 0xFFFFF000u, 0x6531u, 0, false},
+        {0, 30, 0xFFFFF000u, 0x6530u, 0, true}, {0, 30, 0xFFFFF000u, 0x6531u, 0, false},
         {0, 0, 1000, 99000, 0, true},
     };
     for (const auto &c : cases) {
