@@ -191,6 +191,15 @@ int TWebDataAccess::OpenDataDatabase() {
     return 1;
 }
 
+void TakeAlarmColumns(const TBackEndReply &reply, std::array<std::string, 13> &names) {
+    // Line 0 names the columns; field 1 of each later line is a column name.
+    for (int line = 1; line <= 13 && line < reply.Lines && reply.Columns > 1; ++line) {
+        size_t at = static_cast<size_t>(line) * static_cast<size_t>(reply.Columns) + 1;
+        if (at < reply.Fields.size())
+            names[static_cast<size_t>(line - 1)] = reply.Fields[at].substr(0, 31);
+    }
+}
+
 bool TWebDataAccess::OpenBackEnd(const std::string &dsn) {
     FAddress = sockaddr_in{};
     std::string host = "localhost";
@@ -209,12 +218,7 @@ bool TWebDataAccess::OpenBackEnd(const std::string &dsn) {
     if (!alarmTable.empty()) {
         TBackEndReply reply;
         BackEndQuery(FAddress, "100 pragma table_info(" + QuoteSqlIdentifier(alarmTable) + ");", reply);
-        // Line 0 names the columns; field 1 of each later line is a column name.
-        for (int line = 1; line <= 13 && line < reply.Lines && reply.Columns > 1; ++line) {
-            size_t at = static_cast<size_t>(line) * static_cast<size_t>(reply.Columns) + 1;
-            if (at < reply.Fields.size())
-                FAlarmColumns[static_cast<size_t>(line - 1)] = reply.Fields[at].substr(0, 31);
-        }
+        TakeAlarmColumns(reply, FAlarmColumns);
     }
     FOpen = true;
     return true;
@@ -238,7 +242,7 @@ void TWebDataAccess::CloseDataDatabase() {
 void TWebDataAccess::CheckIdleClose(int mode) {
     if (mode != FIdleMode || !FOpen || FIdleLimitMs == 0 || FLastUse == 0)
         return;
-    if (static_cast<uint32_t>(GateTick() - FLastUse) > FIdleLimitMs) {
+    if (static_cast<uint32_t>(FTick() - FLastUse) > FIdleLimitMs) {
         CloseDataDatabase();
         FLastUse = 0;
     }
@@ -248,7 +252,7 @@ void TWebDataAccess::PrepareForUse() {
     CheckIdleClose(0);
     if (!FOpen && !FConnectString.empty())
         OpenDataDatabase();
-    FLastUse = GateTick();
+    FLastUse = FTick();
     if (FLastUse == 0)
         FLastUse = 1; // 0 means no use since the last close
 }

@@ -9,11 +9,14 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TWebServer;
+uint32_t GateTick();
 
 constexpr int BackEndPort = 3778;
 constexpr int ProxyPort = 3781;
@@ -37,6 +40,10 @@ int BackEndQuery(const sockaddr_in &address, const std::string &request, TBackEn
 // Why an exchange gave no result of a statement that ran, or "" when it did (whole reply, status
 // 0). The services say such a failure instead of answering an empty result.
 std::string BackEndFailure(int result, const TBackEndReply &reply);
+
+// The alarm table's column names from the reply to "pragma table_info": field 1 of data lines 1
+// to 13 into names 0 to 12, each cut to the 31 bytes its field holds; other names stay.
+void TakeAlarmColumns(const TBackEndReply &reply, std::array<std::string, 13> &names);
 
 // The three parts of a connect string that the opening uses; other parts are ignored.
 struct TConnectParts {
@@ -76,6 +83,8 @@ public:
     const sockaddr_in &BackEndAddress() const { return FAddress; }
     const std::array<std::string, 13> &AlarmColumns() const { return FAlarmColumns; }
     uint32_t IdleLimitMs() const { return FIdleLimitMs; }
+    // The millisecond tick the idle check counts with (GateTick unless a test sets its own).
+    void SetTick(std::function<uint32_t()> tick) { FTick = std::move(tick); }
     // Held while the connection is used: the data services and alarm pages use it on worker
     // threads, one at a time, so that a slow or silent database holds up no other client.
     std::mutex &UseLock() { return FUseLock; }
@@ -94,6 +103,7 @@ private:
     uint32_t FIdleLimitMs = 0;
     int FIdleMode = 0;
     uint32_t FLastUse = 0;
+    std::function<uint32_t()> FTick = GateTick;
     std::array<std::string, 13> FAlarmColumns;
     std::mutex FUseLock;
 };

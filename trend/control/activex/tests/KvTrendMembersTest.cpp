@@ -171,6 +171,8 @@ TEST_F(TrendMembers, ControlLinesAndTheirBooleans) {
     // 1 or 0, never -1.
     EXPECT_EQ(trend->Call("GetControlLineEnabled", 1), TVariant(1));
     EXPECT_EQ(trend->Call("GetControlLineEnabled", 2), TVariant(0));
+    // The pick answers false whatever happens, passed on as 0.
+    EXPECT_EQ(trend->Call("SelectRTCol"), TVariant(0));
 
     trend->Call("SetSeriesControlLineStr", 0, std::string("[TANK.HIHI]"));
     EXPECT_EQ(trend->Call("GetControlLineStr", 0).AsText(), "[TANK.HIHI]");
@@ -272,6 +274,10 @@ TEST_F(TrendMembers, LegendRowsAndDigitalValues) {
     Put("SelectRow", TVariant(0));
     Put("SelectRow", TVariant(rows));
     EXPECT_EQ(Get("SelectRow").AsInt32(), 2);
+    Put("SelectRow", TVariant(rows - 1));
+    EXPECT_EQ(Get("SelectRow").AsInt32(), rows - 1);
+    Put("SelectRow", TVariant(1));
+    EXPECT_EQ(Get("SelectRow").AsInt32(), 1);
 
     std::vector<TVariant> args{TVariant(0), TVariant(1), TVariant(5.0)};
     TInvokeResult result = trend->Invoke("GetDegitalTrendValue", DISPATCH_METHOD, args);

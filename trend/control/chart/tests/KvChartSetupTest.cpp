@@ -51,6 +51,13 @@ TEST_F(SetupTest, PresetFixesTheWindowStart) {
     chart->ApplyHistPreset();
     EXPECT_NE(chart->FXValueMAX64D, E);
     EXPECT_EQ((chart->FXValueMAX64D - chart->FXValueRange64) % 60000, 0);
+    // The second period shift alone is a preset too: the upper window starts a day earlier.
+    chart->FbConnectKv = false;
+    chart->fiHist1 = 0;
+    chart->fiHist4 = 1;
+    chart->ApplyHistPreset();
+    EXPECT_EQ(chart->FXValueMAX64D - chart->FXValueRange64, DtToMs(clock));
+    EXPECT_EQ(chart->FXValueMAX64D - chart->FXValueMAX64U, 86400000);
 }
 
 TEST_F(SetupTest, AlignWindowToNowEndsOnThePeriod) {

@@ -47,6 +47,12 @@ TEST_F(TrendCommands, LegendAtTheBottomTakesAtMostHalfTheHeight) {
     commands->Config(0, 1);
     EXPECT_TRUE(chart->FbDegiBottom);
     EXPECT_EQ(chart->FRight->height(), 200);
+    // On the right: at most half the width, the parent's whole height.
+    parent->resize(600, 400);
+    commands->Config(0, 0);
+    EXPECT_FALSE(chart->FbDegiBottom);
+    EXPECT_EQ(chart->FRight->width(), 300);
+    EXPECT_EQ(chart->FRight->height(), 400);
     commands->Config(1, 1);
     EXPECT_TRUE(chart->FDynamicCaption);
     commands->Config(2, 30);
@@ -174,6 +180,10 @@ TEST_F(TrendCommands, DigitalValuesAndRows) {
         EXPECT_EQ(commands->GetDegitalTrendValue(c.X, c.Y, v), c.Answer) << c.X << "," << c.Y;
         EXPECT_EQ(v, c.Value) << c.X << "," << c.Y;
     }
+    // A chart never shown has no legend grid.
+    TKvChart unshown;
+    TKvChartData unshownData(unshown);
+    EXPECT_EQ(TKvTrendCommands(unshown, &unshownData).GetSelectRow(), -1);
 }
 
 TEST_F(TrendCommands, SaveButtonWritesTheFileTheDefinitionCameFrom) {

@@ -116,6 +116,47 @@ TEST(CoreBinding, IsUsableWithoutTheAlarmLogColumnNamesAndSaysWhatIsMissing) {
                 "gaps: \\[the alarm-log column names are empty: KvCommon lacks GetAlarmLogInfo\\]");
     EXPECT_EXIT(usableWith(KV_BIN_DIR), ::testing::ExitedWithCode(0), "gaps: \\[\\]");
     EXPECT_EXIT(usableWith(folder.File("none")), ::testing::ExitedWithCode(1), "gaps: \\[no live values are served: ");
+
+    // A core that loads without its functions: every wrapper gives its failure value and touches
+    // nothing, while the column names still come from KvCommon.
+    ::mkdir(folder.File("hollow").c_str(), 0755);
+    const std::string common = std::string(KV_BIN_DIR) + "/libKvCommon.so";
+    ASSERT_EQ(::symlink(common.c_str(), folder.File("hollow/libKorCoreApi.so").c_str()), 0);
+    ASSERT_EQ(::symlink(common.c_str(), folder.File("hollow/libKvCommon.so").c_str()), 0);
+    auto hollow = [&] {
+        setenv("KORVANE_LIB_PATH", folder.File("hollow").c_str(), 1);
+        unsetenv("KORVANE_ALARMLOG_COLUMNS");
+        int32_t ids[1] = {7};
+        char records[16] = "unchanged";
+        char first[32] = "x", last[32] = "x";
+        CommonGetAlarmLogInfo(0, first);
+        CommonGetAlarmLogInfo(12, last);
+        std::fprintf(stderr, "usable %d connect %d ids %d async %d write %d ls %d alarm %d records %s names %s %s\n",
+                     CoreBindingUsable(), CoreConnectNet(), CoreGetTagIds(1, records, 16, 0, 8, 12),
+                     CoreAsyncSelect(4, nullptr, nullptr, 0, 1, ids), CoreWrite(1, 8, ids, ids),
+                     CoreWriteLs(1, 8, ids, ids), CoreRegisterAlarm(nullptr, nullptr), records, first, last);
+        CoreDisconnectNet();
+        CoreRemoveAsync(0);
+        CoreRemoveAlarm(0);
+        std::fprintf(stderr, "gaps: [%s]\n", CoreBindingGaps().c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(
+        hollow(), ::testing::ExitedWithCode(0),
+        "usable 0 connect 0 ids 0 async -1 write -1 ls -1 alarm -1 records unchanged names ALARM_ID ALM_COMMENT\n"
+        "gaps: \\[no live values are served: KorCoreApi lacks ConnectNet, DisconnectNet, KvRemoveAsync, "
+        "KvAsyncSelect, KvGetTagIDS, KvWrite, KvWrite_LS\\]");
+
+    // One function short is not usable either, and then neither is the alarm registration it has.
+    auto partial = [&] {
+        setenv("KORVANE_LIB_PATH", (std::string(KV_BIN_DIR) + "/../tests/partialcore").c_str(), 1);
+        std::fprintf(stderr, "usable %d connect %d alarm %d\n", CoreBindingUsable(), CoreConnectNet(),
+                     CoreRegisterAlarm(nullptr, nullptr));
+        std::fprintf(stderr, "gaps: [%s]\n", CoreBindingGaps().c_str());
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(partial(), ::testing::ExitedWithCode(0),
+                "usable 0 connect 0 alarm -1\ngaps: \\[no live values are served: KorCoreApi lacks KvWrite_LS;");
 }
 
 TEST(Exports, TestOdbcConnectionWritesBackTheParts) {

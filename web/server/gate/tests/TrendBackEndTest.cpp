@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -109,6 +110,35 @@ TEST(TrendBackEnd, LineClientSplitsFieldsAndKeepsTheEmptyLastField) {
     sockaddr_in nobody = server.Address;
     nobody.sin_port = htons(static_cast<uint16_t>(FreeLoopbackPort()));
     EXPECT_EQ(BackEndQuery(nobody, "x;", reply), 1);
+}
+
+TEST(TrendBackEnd, AlarmColumnNamesComeFromField1OfTheFirst13RowsOfTheTableInfo) {
+    const std::string long32(32, 'L'), long31(31, 'M');
+    std::string info = "0\t15\ncid\tname\ttype\tnotnull\tdflt_value\tpk\n0\t" + long32 + "\tTEXT\t0\t\t0\n1\t" +
+                       long31 + "\tTEXT\t0\t\t0\n";
+    for (int row = 3; row <= 14; ++row)
+        info += std::to_string(row - 1) + "\tC" + std::to_string(row) + "\tTEXT\t0\t\t0\n";
+    TScriptedLineServer server({info, "-1\t0\n", "0\t3\ncid\tname\n0\tA\n1\tB\n", "0\t2\ncid\n0\n"});
+    std::array<std::string, 13> names;
+    TBackEndReply reply;
+    ASSERT_EQ(BackEndQuery(server.Address, "100 pragma table_info(\"A\");", reply), 0);
+    TakeAlarmColumns(reply, names);
+    std::array<std::string, 13> full = {std::string(31, 'L'), long31};
+    for (size_t i = 2; i < 13; ++i)
+        full[i] = "C" + std::to_string(i + 1); // the 14th row, C14, has no name to fill
+    EXPECT_EQ(names, full);
+    // An error reply, fewer rows or a single column change only the names they carry.
+    ASSERT_EQ(BackEndQuery(server.Address, "x;", reply), 0);
+    TakeAlarmColumns(reply, names);
+    EXPECT_EQ(names, full);
+    ASSERT_EQ(BackEndQuery(server.Address, "x;", reply), 0);
+    TakeAlarmColumns(reply, names);
+    full[0] = "A";
+    full[1] = "B";
+    EXPECT_EQ(names, full);
+    ASSERT_EQ(BackEndQuery(server.Address, "x;", reply), 0);
+    TakeAlarmColumns(reply, names);
+    EXPECT_EQ(names, full);
 }
 
 TEST(TrendBackEnd, RequestLinesCarryTheRangeAndTheThinnedKeyword) {

@@ -81,3 +81,42 @@ TEST(WebDataAccess, AnOdbcSourceBehindTheBackEndMarkCannotOpenAndSaysSo) {
         logged = logged || line.Text == "DBOpen Faild";
     EXPECT_TRUE(logged);
 }
+
+// DISCONNECT2 closes by the timer, DISCONNECT before the next use; each only once the last use is
+// more than the limit ago, counted across the wrap of the tick.
+TEST(WebDataAccess, AnIdleDatabaseClosesOnlyInItsOwnModeAfterTheLimit) {
+    TGateFixture gate;
+    gate.Config.ConnectString = "DSN=*;";
+    struct {
+        int Disconnect2;
+        int Disconnect;
+        uint32_t LastUse;
+        uint32_t Now;
+        int Mode;
+        bool StaysOpen;
+    } cases[] = {
+        {30, 0, 1000, 31000, 1, true},          {30, 0, 1000, 31001, 1, false},
+        {30, 9, 1000, 99000, 0, true}, // the timer's limit is not checked before use
+        {0, 30, 1000, 31000, 0, true},          {0, 30, 1000, 31001, 0, false},
+        {0, 30, 1000, 99000, 1, true}, // nor the other way round
+        {0, 30, 0xFFFFF000u, 0x6530u, 0, true}, {0, 30, 0xFFFFF000u, 0x6531u, 0, false},
+        {0, 0, 1000, 99000, 0, true},
+    };
+    for (const auto &c : cases) {
+        gate.Config.Disconnect2 = c.Disconnect2;
+        gate.Config.Disconnect = c.Disconnect;
+        std::shared_ptr<TWebServer> server = TWebServer::Create(gate.Config);
+        TWebDataAccess access(*server);
+        uint32_t now = c.LastUse;
+        access.SetTick([&now] { return now; });
+        access.PrepareForUse();
+        ASSERT_TRUE(access.Open());
+        now = c.Now;
+        access.CheckIdleClose(c.Mode);
+        EXPECT_EQ(access.Open(), c.StaysOpen) << c.Disconnect2 << " " << c.Disconnect << " " << c.Now;
+        // Closed by idleness, the next use opens it again and a second check finds it fresh.
+        access.PrepareForUse();
+        access.CheckIdleClose(c.Mode);
+        EXPECT_TRUE(access.Open());
+    }
+}
