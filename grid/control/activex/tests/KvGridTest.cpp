@@ -203,7 +203,8 @@ TEST_F(KvGridControl, TheStartTabEventsAndSortingOfTheForm) {
     const auto document = [](const char *tabIndex) {
         return std::string(R"x(<Root><Columns><Item Caption="N"/><Item Caption="E"/></Columns><Data>
 <Item Group="B" N_D="10" E_A="EV:'alone"/><Item Group="A" N_D="9"/><Item Group="B" N_D="0"/><Item N_D="'.5"/><Item N_D="'0"/></Data>
-<Group TabIndex=")x") + tabIndex + "\"/></Root>";
+<Group TabIndex=")x") +
+               tabIndex + "\"/></Root>";
     };
     const std::pair<const char *, int> tabs[] = {{"2", 2}, {"3", 0}, {"-1", 0}, {"1", 1}};
     for (const auto &[given, selected] : tabs) {
