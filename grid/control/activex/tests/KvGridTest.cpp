@@ -184,6 +184,23 @@ TEST_F(KvGridControl, LoadsLiveAndRaisesEvents) {
     if (const char *keep = std::getenv("KV_KEEP_PICTURES"))
         QFile::copy(QString::fromStdString(picture), QString::fromStdString(std::string(keep) + "/kvgrid.png"));
 
+    // A document that does not read leaves the grid form showing what it showed; the next one
+    // loads into the same form.
+    Temp.Write("bad.xml", "<Root>");
+    control->Put("SRC", TVariant(Temp.File("bad.xml")));
+    Settle();
+    EXPECT_NE(control->LoadError().find("bad.xml"), std::string::npos) << control->LoadError();
+    EXPECT_EQ(control->Grid(), grid);
+    EXPECT_EQ(sheet.CellText[0][0], "ポンプ1");
+    EXPECT_EQ(grid->EasyListview1->topLevelItemCount(), 3);
+    Temp.Write("two.xml", R"x(<Root><Columns><Item Caption="N"/></Columns><Data><Item N_D="'x"/></Data></Root>)x");
+    control->Put("SRC", TVariant(Temp.File("two.xml")));
+    Settle();
+    EXPECT_EQ(control->LoadError(), "");
+    EXPECT_EQ(control->Grid(), grid);
+    EXPECT_EQ(grid->EasyListview1->topLevelItemCount(), 1);
+    EXPECT_EQ(sheet.CellText[0], (std::vector<std::string>{"x"}));
+
     control->Put("SRC", TVariant(std::string()));
     Settle();
     EXPECT_EQ(control->Grid(), nullptr);
