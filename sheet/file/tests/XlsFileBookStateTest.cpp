@@ -174,6 +174,8 @@ TEST(XlsFileBookStateNoFileTest, SheetOperationsNeedAFile) {
     EXPECT_EQ(OutcomeOf([&] { book.SetActiveSheetCodeName(u"A"); }), "core 2");
     EXPECT_EQ(OutcomeOf([&] { book.ActiveSheetOutlineSettings(); }), "core 2");
     EXPECT_EQ(OutcomeOf([&] { book.LastSavedByVersion(); }), "core 2");
+    EXPECT_EQ(OutcomeOf([&] { book.LoopHyperLinks(TXlsCellRange::Create(1, 1, 2, 2), false, nullptr); }), "core 2");
+    EXPECT_EQ(OutcomeOf([&] { book.PageHeaderAndFooter(); }), "core 2");
     TMemoryStream stream;
     EXPECT_EQ(OutcomeOf([&] { book.SaveRepeatable(stream, false); }), "core 2");
     EXPECT_EQ(stream.Size(), 0);

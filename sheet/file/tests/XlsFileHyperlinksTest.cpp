@@ -125,6 +125,14 @@ TEST_F(XlsFileHyperlinks, LoopVisitsLinksInsideOrOverlappingTheRange) {
     EXPECT_EQ(
         visit(TXlsCellRange::Create(4, 4, 1, 1), false),
         (Seen{{u"inside", TXlsCellRange::Create(1, 1, 1, 1)}, {u"overlapping", TXlsCellRange::Create(3, 3, 5, 5)}}));
+    // At the edges: one shared corner cell overlaps, a range the link fills holds it, a neighbour misses it.
+    EXPECT_EQ(
+        visit(TXlsCellRange::Create(1, 1, 3, 3), false),
+        (Seen{{u"inside", TXlsCellRange::Create(1, 1, 1, 1)}, {u"overlapping", TXlsCellRange::Create(3, 3, 5, 5)}}));
+    EXPECT_EQ(visit(TXlsCellRange::Create(5, 5, 3, 3), true),
+              (Seen{{u"overlapping", TXlsCellRange::Create(3, 3, 5, 5)}}));
+    EXPECT_EQ(visit(TXlsCellRange::Create(4, 4, 3, 6), true), Seen{});
+    EXPECT_EQ(visit(TXlsCellRange::Create(6, 6, 9, 9), false), Seen{});
     // The callback may change the links it is shown.
     Book.LoopHyperLinks(TXlsCellRange::Create(1, 1, 20, 20), false,
                         [&](const THyperLink &, const TXlsCellRange &) { Book.DeleteHyperlink(1); });

@@ -58,6 +58,12 @@ TEST(ShapeGeometry, CloneWithNewAdjustValues) {
     EXPECT_EQ(shape->Guides().Find(u"x1")->Evaluate(0, rect, NewEvaluationId()), 250); // follows the new value
     EXPECT_EQ(preset->Guides().Find(u"x1")->Evaluate(0, rect, NewEvaluationId()), 500);
     EXPECT_EQ(shape->AdjustValues().Find(u"other"), nullptr);
+    // An adjust value without a name is never looked up, even when the list holds one.
+    TShapeGeomPtr unnamed = NewShapeGeom(u"u");
+    unnamed->AdjustValues().Add(Named(u"", 1));
+    TShapeGuideList blank;
+    blank.Add(Named(u"", 9));
+    EXPECT_EQ(unnamed->CloneWith(blank)->AdjustValues().GetItem(0)->Evaluate(0, rect, NewEvaluationId()), 1);
     // The clone's path and text rectangle point at the clone's own guide.
     auto *line = dynamic_cast<TShapeActionLineTo *>(shape->Paths()[0]->Actions[1].get());
     ASSERT_NE(line, nullptr);
@@ -75,10 +81,24 @@ TEST(ShapeGeometry, Equality) {
     EXPECT_EQ(same->GetHashCode(), a->GetHashCode());
     EXPECT_TRUE(NewShapeGeom(u"x")->Equals(NewShapeGeom(u"y").get()));
     EXPECT_EQ(NewShapeGeom(u"x")->GetHashCode(), NewShapeGeom(u"y")->GetHashCode());
+    // A text rectangle on one side only makes them differ.
+    TShapeGeomPtr framed = NewShapeGeom(u"x");
+    framed->SetTextRect(std::make_unique<TShapeTextRect>(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(framed->Equals(NewShapeGeom(u"x").get()));
+    EXPECT_FALSE(NewShapeGeom(u"x")->Equals(framed.get()));
+    EXPECT_TRUE(framed->Equals(framed->Clone().get()));
     TShapePath p1(false, pfNorm, true, 10, 10), p2(true, pfNorm, true, 10, 10), p3(false, pfNorm, true, 10, 10);
     EXPECT_FALSE(p1.Equals(&p2));
     EXPECT_TRUE(p1.Equals(&p3));
     EXPECT_EQ(p1.GetHashCode(), p3.GetHashCode());
+    // Each field alone, and one action more, makes another path.
+    const TShapePath others[] = {TShapePath(false, pfNone, true, 10, 10), TShapePath(false, pfNorm, false, 10, 10),
+                                 TShapePath(false, pfNorm, true, 11, 10), TShapePath(false, pfNorm, true, 10, 11)};
+    for (const TShapePath &other : others)
+        EXPECT_FALSE(p1.Equals(&other)) << other.Fill << other.Stroke << other.W << other.H;
+    p3.Actions.push_back(std::make_unique<TShapeActionClose>());
+    EXPECT_FALSE(p1.Equals(&p3));
+    EXPECT_FALSE(p3.Equals(&p1));
     std::vector<TShapePoint> points = {TShapePoint::Create(Named(u"", 1), Named(u"", 2))};
     TShapeActionCubicBezierTo cubic(points);
     TShapeActionQuadBezierTo quad(points);
@@ -86,6 +106,12 @@ TEST(ShapeGeometry, Equality) {
     EXPECT_TRUE(cubic.Equals(cubic.Clone(nullptr).get()));
     EXPECT_TRUE(
         TShapeActionCubicBezierTo(std::nullopt).Equals(TShapeActionCubicBezierTo(std::nullopt).Clone(nullptr).get()));
+    EXPECT_FALSE(TShapeActionCubicBezierTo(std::nullopt).Equals(&cubic));
+    EXPECT_FALSE(cubic.Equals(TShapeActionCubicBezierTo(std::nullopt).Clone(nullptr).get()));
+    std::vector<TShapePoint> two = points;
+    two.push_back(points[0]);
+    EXPECT_FALSE(cubic.Equals(TShapeActionCubicBezierTo(two).Clone(nullptr).get()));
+    EXPECT_FALSE(TShapeActionCubicBezierTo(two).Equals(&cubic));
     TShapeActionArcTo arc(Named(u"", 1), Named(u"", 2), Named(u"", 3), nullptr);
     EXPECT_TRUE(arc.Equals(arc.Clone(nullptr).get()));
     // Cloning copies anonymous guides; the copies are equal, so they hash alike.

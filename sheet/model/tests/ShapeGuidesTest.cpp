@@ -52,8 +52,27 @@ TEST(ShapeGuides, FormulasCacheAndDepth) {
     EXPECT_EQ(Eval(BuiltIn(u"3cd4"), rect), 16200000);
     EXPECT_EQ(Eval(BuiltIn(u"ss"), rect), 457200);
     EXPECT_EQ(Eval(BuiltIn(u"vc"), rect), 228600);
+    // A 300 x 200 shape away from the origin: the edges are sizes, never coordinates.
+    const TShapeRect away = TShapeRect::Create(50, 20, 350, 220);
+    const std::pair<const char16_t *, double> presets[] = {
+        {u"l", 0},     {u"t", 0},         {u"r", 300},       {u"w", 300},           {u"b", 200},     {u"h", 200},
+        {u"ls", 300},  {u"ss", 200},      {u"ssd2", 100},    {u"hc", 150},          {u"vc", 100},    {u"wd2", 150},
+        {u"hd2", 100}, {u"cd4", 5400000}, {u"cd", 21600000}, {u"-3cd4", -16200000}, {u"+1wd3", 100},
+    };
+    for (const auto &[name, value] : presets)
+        EXPECT_DOUBLE_EQ(Eval(BuiltIn(name), away), value)
+            << std::string(name, name + std::char_traits<char16_t>::length(name));
+    EXPECT_DOUBLE_EQ(Eval(BuiltIn(u"ls"), TShapeRect::Create(0, 0, 200, 300)), 300);
+    EXPECT_DOUBLE_EQ(Eval(BuiltIn(u"ss"), TShapeRect::Create(0, 0, 200, 300)), 200);
+    // cd is the shared guide each time; cd2 a new guide of that name each time.
+    EXPECT_EQ(BuiltIn(u"cd"), BuiltIn(u"cd"));
+    EXPECT_NE(BuiltIn(u"cd2"), BuiltIn(u"cd2"));
+    EXPECT_EQ(BuiltIn(u"cd2")->GetName(), u"cd2");
     IShapeGuide none;
     EXPECT_FALSE(FindBuiltInGuide(u"3", none));
+    EXPECT_FALSE(FindBuiltInGuide(u"-5400000", none));
+    EXPECT_FALSE(FindBuiltInGuide(u"adj1", none));
+    EXPECT_FALSE(FindBuiltInGuide(u"", none));
     EXPECT_FALSE(FindBuiltInGuide(u"zz", none));
     EXPECT_FALSE(FindBuiltInGuide(u"W", none));
     EXPECT_EQ(BuiltIn(u"w"), BuiltIn(u"w")); // shared
@@ -82,6 +101,16 @@ TEST(ShapeGuides, FormulasCacheAndDepth) {
     EXPECT_EQ(Eval(CreateShapeGuide(u"", std::make_unique<TShapeMod>(Val(2), Val(3), Val(6))), rect), 7);
     EXPECT_EQ(Eval(CreateShapeGuide(u"", std::make_unique<TShapePin>(Val(0), Val(5), Val(3))), rect), 3);
     EXPECT_EQ(Eval(CreateShapeGuide(u"", std::make_unique<TShapePin>(Val(9), Val(5), Val(3))), rect), 9);
+    // The middle value when it lies between, the lower bound below it, the upper above it.
+    EXPECT_EQ(Eval(CreateShapeGuide(u"", std::make_unique<TShapePin>(Val(0), Val(5), Val(10))), rect), 5);
+    EXPECT_EQ(Eval(CreateShapeGuide(u"", std::make_unique<TShapePin>(Val(0), Val(-5), Val(10))), rect), 0);
+    EXPECT_EQ(Eval(CreateShapeGuide(u"", std::make_unique<TShapePin>(Val(0), Val(15), Val(10))), rect), 10);
+    EXPECT_EQ(Eval(CreateShapeGuide(u"", std::make_unique<TShapePin>(Val(5), Val(5), Val(5))), rect), 5);
+    EXPECT_NEAR(Eval(CreateShapeGuide(u"", std::make_unique<TShapeTan>(Val(100), Val(2700000))), rect), 100, 1e-9);
+    EXPECT_NEAR(Eval(CreateShapeGuide(u"", std::make_unique<TShapeSinArcTan>(Val(100), Val(1), Val(1))), rect),
+                100 * std::sin(M_PI / 4), 1e-9);
+    EXPECT_NEAR(Eval(CreateShapeGuide(u"", std::make_unique<TShapeSinArcTan>(Val(100), Val(-1), Val(0))), rect), 0,
+                1e-9);
     EXPECT_EQ(Eval(CreateShapeGuide(u"", std::make_unique<TShapeAddSub>(Val(1), Val(2), Val(4))), rect), -1);
     EXPECT_EQ(Eval(CreateShapeGuide(u"", std::make_unique<TShapeUndefFormula>(u"weird 1 2")), rect), 0);
     // Evaluating a guide without a formula is an internal error, not a silent value.
@@ -117,6 +146,8 @@ TEST(ShapeGuides, TextsEqualityAndLists) {
     EXPECT_EQ(half.XlsxFormula(), u"*/ w 1 2");
     EXPECT_EQ(Val(1.5)->GetXlsxArg(), u"1.5");
     EXPECT_EQ(Val(0.0001)->GetXlsxArg(), u"1E-04");
+    EXPECT_EQ(Val(0.0005)->GetXlsxArg(), u"5E-04");
+    EXPECT_EQ(Val(12.5)->GetXlsxArg(), u"12.5");
     EXPECT_THROW(BuiltIn(u"w")->GetFormula()->XlsxName(), EZoduVerCoreException);
     IShapeGuide a = Val(3), b = Val(4);
     EXPECT_FALSE(TShapeMax(a, b).Equals(std::make_unique<TShapeMin>(a, b).get()));

@@ -184,6 +184,23 @@ TEST_F(KvGridControl, LoadsLiveAndRaisesEvents) {
     if (const char *keep = std::getenv("KV_KEEP_PICTURES"))
         QFile::copy(QString::fromStdString(picture), QString::fromStdString(std::string(keep) + "/kvgrid.png"));
 
+    // A document that does not read leaves the grid form showing what it showed; the next one
+    // loads into the same form.
+    Temp.Write("bad.xml", "<Root>");
+    control->Put("SRC", TVariant(Temp.File("bad.xml")));
+    Settle();
+    EXPECT_NE(control->LoadError().find("bad.xml"), std::string::npos) << control->LoadError();
+    EXPECT_EQ(control->Grid(), grid);
+    EXPECT_EQ(sheet.CellText[0][0], "ポンプ1");
+    EXPECT_EQ(grid->EasyListview1->topLevelItemCount(), 3);
+    Temp.Write("two.xml", R"x(<Root><Columns><Item Caption="N"/></Columns><Data><Item N_D="'x"/></Data></Root>)x");
+    control->Put("SRC", TVariant(Temp.File("two.xml")));
+    Settle();
+    EXPECT_EQ(control->LoadError(), "");
+    EXPECT_EQ(control->Grid(), grid);
+    EXPECT_EQ(grid->EasyListview1->topLevelItemCount(), 1);
+    EXPECT_EQ(sheet.CellText[0], (std::vector<std::string>{"x"}));
+
     control->Put("SRC", TVariant(std::string()));
     Settle();
     EXPECT_EQ(control->Grid(), nullptr);
@@ -194,6 +211,34 @@ TEST_F(KvGridControl, LoadsLiveAndRaisesEvents) {
     control->Put("SRC", TVariant(Temp.File("bad.xml")));
     Settle();
     EXPECT_NE(control->LoadError().find("well-formed"), std::string::npos) << control->LoadError();
+}
+
+// The group tab read from the document is taken while it names a tab (ALL, A, B here), else ALL;
+// an event text without a line feed is the first parameter whole; 9, 10 and .5 sort as numbers,
+// 0 as text (before 10, after .5; two zeros keep their order).
+TEST_F(KvGridControl, TheStartTabEventsAndSortingOfTheForm) {
+    const auto document = [](const char *tabIndex) {
+        return std::string(R"x(<Root><Columns><Item Caption="N"/><Item Caption="E"/></Columns><Data>
+<Item Group="B" N_D="10" E_A="EV:'alone"/><Item Group="A" N_D="9"/><Item Group="B" N_D="0"/><Item N_D="'.5"/><Item N_D="'0"/></Data>
+<Group TabIndex=")x") +
+               tabIndex + "\"/></Root>";
+    };
+    const std::pair<const char *, int> tabs[] = {{"2", 2}, {"3", 0}, {"-1", 0}, {"1", 1}};
+    for (const auto &[given, selected] : tabs) {
+        kvgrid::TFormGrid form;
+        form.Load(document(given));
+        EXPECT_EQ(form.SelectedTab(), selected) << given;
+    }
+    kvgrid::TFormGrid form;
+    form.Load(document("0"));
+    std::vector<std::string> fired;
+    form.fDoEvent = [&](const std::string &a, const std::string &b) { fired = {a, b}; };
+    form.CellClicked(0, 1);
+    EXPECT_EQ(fired, (std::vector<std::string>{"alone", ""}));
+    form.SortColumn(0, 1);
+    EXPECT_EQ(form.RowOrder(), (std::vector<int>{3, 2, 4, 1, 0}));
+    form.SortColumn(0, 2);
+    EXPECT_EQ(form.RowOrder(), (std::vector<int>{0, 1, 2, 4, 3}));
 }
 
 // The CSV file is replaced whole or left as it was, and a failure says why: a folder that is not

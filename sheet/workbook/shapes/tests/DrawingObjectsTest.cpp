@@ -297,6 +297,7 @@ TEST(DrawingObjects, HeaderPicturesGoBySectionNameAndKeepTheirPrefixOnEveryRecor
     EXPECT_EQ(HeaderImageName(2, 0), u"LHEVEN");
     EXPECT_EQ(HeaderImageName(0, 5), u"RF");
     EXPECT_EQ(HeaderImageName(0, 6), u"");
+    EXPECT_EQ(HeaderImageName(0, -1), u"");
     TDrawingGroup group(HeaderFooterPictureId, HeaderPicturePrefixLength);
     group.EnsureDefaults();
     TDrawing d(&group.GroupCache(), nullptr, HeaderPicturePrefixLength, HeaderFooterPictureId);
@@ -310,6 +311,10 @@ TEST(DrawingObjects, HeaderPicturesGoBySectionNameAndKeepTheirPrefixOnEveryRecor
     EXPECT_EQ(p->Anchor.Width, 300);
     EXPECT_EQ(p->Anchor.Height, 200);
     EXPECT_EQ(d.GetHeaderImageProperties(0, 1), nullptr);
+    // A name written in another case still names its section.
+    d.OPTOfObject(1)->SetShapeName(u"Lh");
+    EXPECT_NE(d.GetHeaderImageProperties(0, 0), nullptr);
+    d.OPTOfObject(1)->SetShapeName(u"LH");
     d.SetHeaderImage(1, 4, {50, 60}, 3, {9, 9, 9});
     EXPECT_EQ(d.ObjectCount(), 2) << "the section's picture is replaced";
     EXPECT_EQ(d.GetHeaderImageProperties(1, 4)->Anchor.Width, 50);
