@@ -103,6 +103,33 @@ TEST(XlsxDrawingShapes, ShapeWithTransformGeometryFillLineAndText) {
     EXPECT_NE(opt.GetShapeOptions()->GetInt(0x01CE, 0), 0);
 }
 
+// A shape's textlink ties its text to a cell of its own sheet or of another.
+TEST(XlsxDrawingShapes, TextLinksTieTheShapeTextToACell) {
+    struct {
+        const char *Link;
+        std::u16string Formula;
+    } const cases[] = {
+        {"", u""},
+        {"S!$B$2", u"=S!$B$2"},
+        {"$A$1", u"=$A$1"},
+    };
+    for (const auto &c : cases) {
+        std::string shape = Shape(2, "Linked", Xfrm(0, 0, 10, 10), BoxText);
+        shape.replace(shape.find("textlink=\"\""), 11, std::string("textlink=\"") + c.Link + "\"");
+        TXlsFile file;
+        Load(file, Part(Anchor(1, 1, 3, 3, shape)));
+        TDrawing &drawing = DrawingOf(file);
+        ASSERT_EQ(drawing.ObjectCount(), 1) << c.Link;
+        auto *container = dynamic_cast<TEscherSpContainerRecord *>(drawing.TopContainer(0));
+        ASSERT_TRUE(container) << c.Link;
+        auto *box = dynamic_cast<TEscherClientTextBoxRecord *>(container->FindChild(EscherClientTextboxId));
+        ASSERT_TRUE(box && box->Txo()) << c.Link;
+        const TTXO &text = *box->Txo();
+        EXPECT_EQ(text.HasLinkFormula() ? u"=" + ControlFormulaText(&file, 1, text.LinkTokens()) : u"", c.Formula)
+            << c.Link;
+    }
+}
+
 TEST(XlsxDrawingShapes, UnturnedHiddenShapeWithTitleAndDescription) {
     TXlsFile file;
     Load(file, Part(Anchor(1, 1, 3, 3,
