@@ -223,6 +223,27 @@ TEST(XlsxDrawingShapes, DamagedShapeCostsOnlyItselfAndWhatFollows) {
                 noId.Workbook().Sheets().Item(0).Drawing()->ObjectCount() == 0);
 }
 
+// The black-and-white mode of spPr becomes its drawing option; colour, the default, leaves none.
+TEST(XlsxDrawingShapes, BlackAndWhiteModes) {
+    const std::pair<const char *, int> cases[] = {{"clr", -1}, {"auto", 1},  {"blackWhite", 7},
+                                                  {"white", 9}, {"hidden", 10}, {"Hidden", -1}};
+    for (const auto &[mode, value] : cases) {
+        std::string shape = Shape(2, "Mode", Xfrm(0, 0, 952500, 476250) + "<a:prstGeom prst=\"rect\"/>");
+        shape.replace(shape.find("<xdr:spPr>"), 10, std::string("<xdr:spPr bwMode=\"") + mode + "\">");
+        TXlsFile file;
+        Load(file, Part(Anchor(1, 2, 4, 6, shape)));
+        TDrawing *drawing = file.Workbook().Sheets().Item(0).Drawing();
+        ASSERT_TRUE(drawing && drawing->ObjectCount() == 1) << mode;
+        const auto options = drawing->OPTOfObject(0)->GetShapeOptions();
+        ASSERT_TRUE(options) << mode;
+        const std::vector<int> keys = options->GetKeys();
+        if (value < 0)
+            EXPECT_EQ(std::find(keys.begin(), keys.end(), 0x0304), keys.end()) << mode;
+        else
+            EXPECT_EQ(options->GetInt(0x0304, -1), value) << mode;
+    }
+}
+
 TEST(XlsxDrawingShapes, StyleReferencesAtTheBackgroundBoundary) {
     struct TCase {
         int LineIdx, FillIdx;
