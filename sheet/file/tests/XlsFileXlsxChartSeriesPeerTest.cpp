@@ -6,6 +6,7 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/model/charts/ChartFormatOptions.h"
+#include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
@@ -162,6 +163,28 @@ TEST_F(XlsxChartSeries, ADefinitionDeletesNoSeriesAtANegativeIndex) {
     EXPECT_EQ(line.SeriesCount(), 1);
     EXPECT_ANY_THROW(Chart->DeleteSeries(-1));
     EXPECT_EQ(Chart->SeriesCount(), 1);
+}
+
+// With the chart's sheet gone a series reads as #REF! throughout, and writing one changes nothing.
+TEST_F(XlsxChartSeries, SeriesOfADeletedSheetAreReferenceErrors) {
+    Book.InsertSheetCopies(0, 2, 1);
+    Book.RemoveSheets(1, 1);
+    for (const IChartSeries &gone :
+         {Chart->GetSeries(1, true, true, true), Chart->GetSubchartSeries(1, 1, true, true, true)}) {
+        EXPECT_EQ(gone->TitleValue().AsError(), ErrRef);
+        ASSERT_EQ(gone->Values().size(), 1u);
+        EXPECT_EQ(gone->Values()[0].AsError(), ErrRef);
+        ASSERT_EQ(gone->CategoryValues().size(), 1u);
+        EXPECT_EQ(gone->CategoryValues()[0].AsError(), ErrRef);
+        EXPECT_EQ(gone->ValuesFormula(), u"");
+    }
+    const TXlsxChartSer &first = Chart->Space().Chart->PlotArea->Definitions.front().Series.front();
+    ASSERT_TRUE(first.Values.IsReference());
+    Chart->SetSeries(1, *LiteralSeries());
+    Chart->SetSubchartSeries(1, 1, *LiteralSeries());
+    EXPECT_TRUE(first.Values.IsReference());
+    EXPECT_EQ(Chart->AddSeries(*LiteralSeries()), 2);
+    EXPECT_EQ(Chart->SeriesCount(), 2);
 }
 
 } // namespace

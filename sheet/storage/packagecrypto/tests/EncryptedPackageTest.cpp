@@ -458,3 +458,37 @@ TEST_F(EncryptedPackage, StandardHeadersAreCheckedAtTheirLimits) {
         [&] { Decrypt(WithStream(file, u"EncryptionInfo", TBytes(agile.begin(), agile.end())), u"pw"); });
     EXPECT_EQ(spin.first, 54) << Utf16ToUtf8(spin.second);
 }
+
+// Standard files carry no integrity code, so only the size header guards the segments: a size
+// that the stream holds is read (the padding of the last block then reads as data), one byte more
+// is refused when the file is opened.
+TEST_F(EncryptedPackage, StandardPackageSizesAreCheckedAgainstTheStream) {
+    if (RunProgram({"/usr/bin/python3", "-c", "import cryptography"}) != 0)
+        GTEST_SKIP() << "python3-cryptography is not installed";
+    TTempFolder folder;
+    WriteFile(folder.File("plain.bin"), Pattern(9000));
+    std::string output;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/encrypt_package.py", "standard", "128", "pw",
+                          folder.File("plain.bin"), folder.File("standard.xlsx")},
+                         &output),
+              0)
+        << output;
+    const TBytes file = ReadFile(folder.File("standard.xlsx"));
+    const TBytes stream = StreamOf(file, u"EncryptedPackage");
+    const std::int64_t room = static_cast<std::int64_t>(stream.size()) - 8;
+    ASSERT_GT(room, 9000);
+    auto sized = [&](std::int64_t size) {
+        TBytes b = stream;
+        for (int i = 0; i < 8; ++i)
+            b[i] = static_cast<std::uint8_t>(size >> (8 * i));
+        return WithStream(file, u"EncryptedPackage", b);
+    };
+    const TBytes whole = Decrypt(sized(room), u"pw");
+    ASSERT_EQ(whole.size(), static_cast<std::size_t>(room));
+    EXPECT_TRUE(std::equal(whole.begin(), whole.begin() + 9000, Pattern(9000).begin()));
+    TMemoryStream over(sized(room + 1));
+    TEncryptionData data;
+    data.Password.Set(u"pw");
+    EXPECT_EQ(CodeAndMessage([&] { OpenEncryptedPackage(over, data); }).second,
+              u"Error reading Excel records. File invalid (the encrypted package is shorter than its size says)");
+}

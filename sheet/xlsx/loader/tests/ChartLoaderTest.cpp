@@ -476,6 +476,39 @@ TEST(XlsxChartApi, SeriesAreSetAddedAndDeleted) {
     EXPECT_TRUE(rewritten.ShapeProps->Effects);
 }
 
+// A new series takes one above the largest idx or order, and never less than the series count.
+TEST(XlsxChartApi, NewSeriesNumbersStandAboveEveryIdxAndOrder) {
+    auto numbered = [](int idx, int order) {
+        std::string ser = Ser(idx, "B");
+        const std::string from = "<c:order val=\"" + std::to_string(idx) + "\"/>";
+        return ser.replace(ser.find(from), from.size(), "<c:order val=\"" + std::to_string(order) + "\"/>");
+    };
+    struct {
+        std::vector<std::pair<int, int>> Numbers;
+        std::int64_t Next;
+    } const cases[] = {
+        {{{0, 0}, {1, 1}, {2, 2}}, 3},
+        {{{0, 0}, {1, 7}, {2, 2}}, 8},
+        {{{0, 0}, {9, 1}}, 10},
+        {{{0, 0}, {0, 0}, {0, 0}}, 3},
+        {{{5, 5}}, 6},
+    };
+    for (const auto &c : cases) {
+        std::string series;
+        for (const auto &[idx, order] : c.Numbers)
+            series += numbered(idx, order);
+        TXlsFile file;
+        Load(file, {ChartPart(Bar(series))});
+        const IXlsxChart chart = ChartObject(file, 1);
+        IChartSeries added = NewChartSeries();
+        added->SetValuesFormula(u"Data!$B$2:$B$4");
+        EXPECT_EQ(chart->AddSeries(*added), static_cast<int>(c.Numbers.size()) + 1);
+        const TXlsxChartSer &last = chart->Space().Chart->PlotArea->Definitions[0].Series.back();
+        EXPECT_EQ(last.Index, c.Next) << series;
+        EXPECT_EQ(last.Order, c.Next) << series;
+    }
+}
+
 TEST(XlsxChartApi, TitleStyleAndCellSettings) {
     TXlsFile file;
     Load(file, {ChartPart("<c:title><c:tx><c:rich><a:bodyPr/><a:p><a:r><a:t>Old</a:t></a:r></a:p></c:rich></c:tx>"
@@ -1004,6 +1037,11 @@ TEST(XlsxChartApi, SubchartsAdded) {
     EXPECT_EQ(plot.Definitions[1].Type, cfArea);
     EXPECT_EQ(plot.Definitions[1].AxisIds, plot.Definitions[0].AxisIds);
     EXPECT_EQ(plot.Axes.size(), 2u);
+    // The empty area subchart goes again, but the bar subchart still stands on its axes.
+    chart->AddSubchart(3, 1);
+    ASSERT_EQ(chart->SubchartCount(), 2);
+    EXPECT_EQ(plot.Definitions[1].Type, cfLine);
+    EXPECT_EQ(plot.Axes.size(), 4u);
     EXPECT_EQ(MessageOf([&] { chart->AddSubchart(2, 2); }),
               "Invalid value for parameter \"AxisIndex\": 2 is not on the range 0 - 1");
     try {

@@ -103,6 +103,33 @@ TEST(XlsxDrawingShapes, ShapeWithTransformGeometryFillLineAndText) {
     EXPECT_NE(opt.GetShapeOptions()->GetInt(0x01CE, 0), 0);
 }
 
+// A shape's textlink ties its text to a cell of its own sheet or of another.
+TEST(XlsxDrawingShapes, TextLinksTieTheShapeTextToACell) {
+    struct {
+        const char *Link;
+        std::u16string Formula;
+    } const cases[] = {
+        {"", u""},
+        {"S!$B$2", u"=S!$B$2"},
+        {"$A$1", u"=$A$1"},
+    };
+    for (const auto &c : cases) {
+        std::string shape = Shape(2, "Linked", Xfrm(0, 0, 10, 10), BoxText);
+        shape.replace(shape.find("textlink=\"\""), 11, std::string("textlink=\"") + c.Link + "\"");
+        TXlsFile file;
+        Load(file, Part(Anchor(1, 1, 3, 3, shape)));
+        TDrawing &drawing = DrawingOf(file);
+        ASSERT_EQ(drawing.ObjectCount(), 1) << c.Link;
+        auto *container = dynamic_cast<TEscherSpContainerRecord *>(drawing.TopContainer(0));
+        ASSERT_TRUE(container) << c.Link;
+        auto *box = dynamic_cast<TEscherClientTextBoxRecord *>(container->FindChild(EscherClientTextboxId));
+        ASSERT_TRUE(box && box->Txo()) << c.Link;
+        const TTXO &text = *box->Txo();
+        EXPECT_EQ(text.HasLinkFormula() ? u"=" + ControlFormulaText(&file, 1, text.LinkTokens()) : u"", c.Formula)
+            << c.Link;
+    }
+}
+
 TEST(XlsxDrawingShapes, UnturnedHiddenShapeWithTitleAndDescription) {
     TXlsFile file;
     Load(file, Part(Anchor(1, 1, 3, 3,
@@ -194,6 +221,27 @@ TEST(XlsxDrawingShapes, DamagedShapeCostsOnlyItselfAndWhatFollows) {
     Load(noId, Part(Anchor(1, 1, 2, 2, "<xdr:sp><xdr:nvSpPr><xdr:cNvPr name=\"NoId\"/></xdr:nvSpPr></xdr:sp>")));
     EXPECT_TRUE(!noId.Workbook().Sheets().Item(0).Drawing() ||
                 noId.Workbook().Sheets().Item(0).Drawing()->ObjectCount() == 0);
+}
+
+// The black-and-white mode of spPr becomes its drawing option; colour, the default, leaves none.
+TEST(XlsxDrawingShapes, BlackAndWhiteModes) {
+    const std::pair<const char *, int> cases[] = {{"clr", -1}, {"auto", 1},  {"blackWhite", 7},
+                                                  {"white", 9}, {"hidden", 10}, {"Hidden", -1}};
+    for (const auto &[mode, value] : cases) {
+        std::string shape = Shape(2, "Mode", Xfrm(0, 0, 952500, 476250) + "<a:prstGeom prst=\"rect\"/>");
+        shape.replace(shape.find("<xdr:spPr>"), 10, std::string("<xdr:spPr bwMode=\"") + mode + "\">");
+        TXlsFile file;
+        Load(file, Part(Anchor(1, 2, 4, 6, shape)));
+        TDrawing *drawing = file.Workbook().Sheets().Item(0).Drawing();
+        ASSERT_TRUE(drawing && drawing->ObjectCount() == 1) << mode;
+        const auto options = drawing->OPTOfObject(0)->GetShapeOptions();
+        ASSERT_TRUE(options) << mode;
+        const std::vector<int> keys = options->GetKeys();
+        if (value < 0)
+            EXPECT_EQ(std::find(keys.begin(), keys.end(), 0x0304), keys.end()) << mode;
+        else
+            EXPECT_EQ(options->GetInt(0x0304, -1), value) << mode;
+    }
 }
 
 TEST(XlsxDrawingShapes, StyleReferencesAtTheBackgroundBoundary) {

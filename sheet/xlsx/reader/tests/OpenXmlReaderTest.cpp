@@ -246,7 +246,7 @@ TEST(OpenXmlReader, ElementChecksFollowRebindingsAndTheDefaultNamespace) {
 TEST(OpenXmlReader, TypedAttributes) {
     TMemoryStream stream;
     auto reader = OnXml(stream, "<e p1=\"50%\" p2=\"50000\" c1=\"2.54cm\" c2=\"914400\" c3=\"1in\" c4=\"72pt\" "
-                                "c5=\"10mm\" c6=\"6pc\" b1=\"on\" b2=\"off\" b3=\"True\" i=\"-12\" h=\"FF00ff00\" "
+                                "c5=\"10mm\" c6=\"6pc\" c7=\"6pi\" b1=\"on\" b2=\"off\" b3=\"True\" i=\"-12\" h=\"FF00ff00\" "
                                 "a=\"5400000\" d=\"1.5E2\" r=\"B2:C4\" l=\" A1  B2:B3 \" empty=\"\"/>");
     EXPECT_DOUBLE_EQ(reader->GetAttrPercent(u"p1", 0), 0.5);
     EXPECT_DOUBLE_EQ(reader->GetAttrPercent(u"p2", 0), 0.5);
@@ -256,7 +256,7 @@ TEST(OpenXmlReader, TypedAttributes) {
         const char16_t *Name;
         std::int64_t Emu;
     } coordinates[] = {{u"c1", 914400}, {u"c2", 914400}, {u"c3", 914400},
-                       {u"c4", 914400}, {u"c5", 360000}, {u"c6", 914400}};
+                       {u"c4", 914400}, {u"c5", 360000}, {u"c6", 914400}, {u"c7", 914400}};
     for (const auto &c : coordinates)
         EXPECT_EQ(reader->GetAttrCoordinate(c.Name, {}).Emu, c.Emu) << S(c.Name);
     EXPECT_EQ(reader->GetAttrCoordinate(u"none", TDrawingCoordinate::Create(7)).Emu, 7);
@@ -391,6 +391,8 @@ TEST(OpenXmlReader, MissingPartsFollowTheErrorActions) {
     strictReader->ReadNextElement();
     strictReader->ReadNextElement();
     strictReader->FinishElement();
+    // A "NULL" target is no link, so even a reader that fails on missing parts passes over it.
+    EXPECT_TRUE(strictReader->ReadLinkedPartBytes(u"id").Bytes.empty());
     strictReader->FinishElement();
     std::u16string message;
     EXPECT_EQ(AdapterCode([&] {
