@@ -26,7 +26,7 @@ QImage ObjectPicture(TExcelFile &workbook, int objectIndex, std::u16string_view 
     const int image = objectPath.empty() ? workbook.ObjectImageIndex(objectIndex) : 0;
     if (image < 1)
         throw Exception(u"Only a picture on the sheet can be drawn on its own.");
-    const auto properties = workbook.ObjectPropertiesAt(objectIndex, objectPath, false);
+    const auto properties = workbook.ImagePropertiesAt(image);
     int type = 0;
     const TBytes data = workbook.ImageDataAt(image, type);
     QImage picture;

@@ -2,8 +2,8 @@
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/FileNotices.h"
-#include "sheet/model/values/Trace.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/values/Trace.h"
 #include "sheet/workbook/records/BoundSheets.h"
 #include "sheet/workbook/records/ExcelStringChain.h"
 #include "sheet/model/core/XlsAdapterErrors.h"

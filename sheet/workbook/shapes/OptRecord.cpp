@@ -107,10 +107,9 @@ TEscherOPTRecord::TEscherOPTRecord(const TEscherRecordHeader &header, TEscherDwg
 
 TEscherOPTRecord::TEscherOPTRecord(const TEscherOPTRecord &other)
     : TEscherDataRecord(other), SortKey(other.SortKey), PictureDefaults(other.PictureDefaults), Title(other.Title),
-      BlipCompression(other.BlipCompression),
-      Ordinal(other.Ordinal), StopAlphas(other.StopAlphas), Fill(other.Fill ? other.Fill->Copy() : nullptr),
-      Line(other.Line ? other.Line->Copy() : nullptr), ActiveXParts(other.ActiveXParts),
-      FProperties(other.FProperties) {}
+      BlipCompression(other.BlipCompression), Ordinal(other.Ordinal), StopAlphas(other.StopAlphas),
+      Fill(other.Fill ? other.Fill->Copy() : nullptr), Line(other.Line ? other.Line->Copy() : nullptr),
+      ActiveXParts(other.ActiveXParts), FProperties(other.FProperties) {}
 
 TEscherOPTRecord::~TEscherOPTRecord() {
     if (!DwgCache || !DwgCache->Destroying)

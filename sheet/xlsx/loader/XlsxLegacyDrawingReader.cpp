@@ -415,8 +415,9 @@ void TXlsxLegacyDrawingReader::ReadShape(const TShapeTypes &types, TCommentLocat
             std::u16string contentType, partName;
             TBytes bytes = RelatedPicture(FReader.GetAttrTextNs(u"relid", OfficeNs), contentType, partName);
             if (!bytes.empty())
-                object->Fill = NewShapeFill(true, CreateBlipFill(0, false, CreateBlip(bcNone, bytes, partName, contentType),
-                                                                 {}, std::make_unique<TBlipFillStretch>()));
+                object->Fill =
+                    NewShapeFill(true, CreateBlipFill(0, false, CreateBlip(bcNone, bytes, partName, contentType), {},
+                                                      std::make_unique<TBlipFillStretch>()));
             object->Title = FReader.GetAttrTextNs(u"title", OfficeNs);
             ReadImageData(*object);
         } else if (Is(FReader, VmlNs, u"stroke")) {

@@ -126,7 +126,7 @@ std::string NetConfigFile() {
     return "KorNet.cnf";
 }
 
-TWebDataAccess::TWebDataAccess(TWebServer &server) : FServer(server) {
+TWebDataAccess::TWebDataAccess(TWebServer &server) : FServer(server), FTick(GateTick) {
     const TGateConfig &config = server.Config();
     FConnectString = config.ConnectString;
     FProxyMode = strncasecmp(FConnectString.c_str(), "DSN=*DSN=", 9) == 0;

@@ -16,7 +16,6 @@
 #include <vector>
 
 class TWebServer;
-uint32_t GateTick();
 
 constexpr int BackEndPort = 3778;
 constexpr int ProxyPort = 3781;
@@ -103,7 +102,7 @@ private:
     uint32_t FIdleLimitMs = 0;
     int FIdleMode = 0;
     uint32_t FLastUse = 0;
-    std::function<uint32_t()> FTick = GateTick;
+    std::function<uint32_t()> FTick;
     std::array<std::string, 13> FAlarmColumns;
     std::mutex FUseLock;
 };

@@ -68,6 +68,7 @@ public:
         });
     }
     ~TPieceServer() {
+        shutdown(FListen, SHUT_RDWR); // a client that never came no longer holds the thread in accept
         FThread.join();
         close(FListen);
     }
