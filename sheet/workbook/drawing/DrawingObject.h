@@ -100,6 +100,7 @@ struct TXlsxDrawingObject {
     int PictureKind = NoPictureKind;
     int StoreNumber = -1;
     std::shared_ptr<const TBlipPhotoLayer> PhotoLayer;
+    std::vector<std::u16string> BlipExtensionXml; // the blip's kept extensions
     std::shared_ptr<const TBlipTransformList> BlipTransforms;
     int BlipCompression = bcNone;
 

@@ -54,7 +54,8 @@ IBlipFill BlipFillFromShapeOptions(const TXlsxDrawingObject &object) {
     const std::unique_ptr<TBlipTransformList> own = object.BlipTransforms ? nullptr : PictureTransforms(o);
     IBlip blip = CreateBlip(
         object.BlipCompression, object.PictureBytes, o.GetString(0x0105, u""), ImageContentType(object.PictureKind),
-        object.BlipTransforms ? object.BlipTransforms.get() : own.get(), object.StoreNumber, object.PhotoLayer.get());
+        object.BlipTransforms ? object.BlipTransforms.get() : own.get(), object.StoreNumber, object.PhotoLayer.get(),
+        object.BlipExtensionXml);
     const auto crop = [&](int id) { return o.GetInt(id, 0) / 65536.0; };
     return CreateBlipFill(0, true, blip,
                           TDrawingRelativeRect::Create(crop(0x0102), crop(0x0100), crop(0x0103), crop(0x0101)),

@@ -347,6 +347,13 @@ int TDrawing::AddPicture(const TBytes &image, int imageType, const TClientAnchor
     auto made = CreatePictureOPT(blank ? BlankImage() : image, blank ? BlankImageType : imageType, props, &c, &FCache,
                                  FGroupCache, name);
     TEscherOPTRecord &opt = *made;
+    // What an XLSX blip holds beyond the picture stays with the table for the save.
+    if (props && props->Fill && props->Fill->Blip()) {
+        const TBlip &blip = *props->Fill->Blip();
+        if (blip.PhotoLayer)
+            opt.BlipPhotoLayer = blip.PhotoLayer->Copy();
+        opt.BlipExtensionXml = blip.ExtensionXml;
+    }
     const auto *object = dynamic_cast<const TObjectProperties *>(props);
     TObjectFlags flags;
     if (object)

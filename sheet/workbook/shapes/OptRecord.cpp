@@ -107,7 +107,8 @@ TEscherOPTRecord::TEscherOPTRecord(const TEscherRecordHeader &header, TEscherDwg
 
 TEscherOPTRecord::TEscherOPTRecord(const TEscherOPTRecord &other)
     : TEscherDataRecord(other), SortKey(other.SortKey), PictureDefaults(other.PictureDefaults), Title(other.Title),
-      BlipCompression(other.BlipCompression), Ordinal(other.Ordinal), StopAlphas(other.StopAlphas),
+      BlipCompression(other.BlipCompression), BlipPhotoLayer(other.BlipPhotoLayer),
+      BlipExtensionXml(other.BlipExtensionXml), Ordinal(other.Ordinal), StopAlphas(other.StopAlphas),
       Fill(other.Fill ? other.Fill->Copy() : nullptr), Line(other.Line ? other.Line->Copy() : nullptr),
       ActiveXParts(other.ActiveXParts), FProperties(other.FProperties) {}
 
@@ -614,6 +615,8 @@ void TEscherOPTRecord::SetImageData(const TBytes &image, int imageType) {
     if (!DwgGroupCache || !DwgGroupCache->BStore)
         RaiseNoBlipStore();
     ReplaceBlip(InsertEntry(MakeBlipStoreEntry(image, imageType, DwgGroupCache)));
+    BlipPhotoLayer.reset();
+    BlipExtensionXml.clear();
 }
 
 void TEscherOPTRecord::ReplaceBlip(TEscherBSERecord *entry) {

@@ -241,6 +241,10 @@ public:
     std::u16string Title;
     // An XLSX picture's compression state ("cstate"), which a binary file has no place for.
     int BlipCompression = bcNone;
+    // What else an XLSX picture's blip holds that the table has no place for: its photo layer and
+    // its other extensions as XML. They belong to the picture read, and go when it is replaced.
+    std::shared_ptr<const TBlipPhotoLayer> BlipPhotoLayer;
+    std::vector<std::u16string> BlipExtensionXml;
     // The 1-based place among the drawing's tables with pictures (RenumberBlips).
     std::int64_t Ordinal = 0;
     // The shape id and name the table is registered under in its drawing's name cache.

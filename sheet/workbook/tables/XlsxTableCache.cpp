@@ -79,9 +79,11 @@ std::u16string TXlsxTableCache::NumberedPast(const std::u16string &candidate, co
         number = std::max(number, n);
     for (int i = at - 1; i >= 0 && sameBase(i, n); --i)
         number = std::max(number, n);
-    if (nameExists)
-        while (nameExists(base + IntToString(number + 1)))
-            ++number;
+    // A name that sorts between two of the same base (Sales1x between Sales1 and Sales2) hides the
+    // later ones from the scan: the result is checked against every table name too.
+    auto taken = [&](const std::u16string &name) { return Contains(name) || (nameExists && nameExists(name)); };
+    while (taken(base + IntToString(number + 1)))
+        ++number;
     return base + IntToString(number + 1);
 }
 

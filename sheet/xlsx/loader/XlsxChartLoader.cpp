@@ -797,7 +797,7 @@ bool TXlsxChartReader::ReadFamilyChild(TXlsxChartDefinition &d, const std::u16st
         break;
     case cfBubble:
         if (name == u"bubble3D") {
-            FReader.SkipElement();
+            d.Bubble3D = BoolVal();
             return true;
         }
         if (name == u"bubbleScale") {

@@ -395,6 +395,8 @@ void TXlsxDrawingLoader::ReadPictureFill(TPicture &picture) {
 
 void TXlsxDrawingLoader::ReadBlip(TPicture &picture) {
     picture.Compression = BlipCompressionOfName(FReader.GetAttrText(u"cstate"));
+    picture.PhotoLayer.reset();
+    picture.BlipExtensions.clear();
     // A missing or unreadable image part leaves the picture blank where it stands.
     try {
         picture.Bytes = FReader.ReadLinkedPartBytes(u"embed").Bytes;
@@ -410,6 +412,10 @@ void TXlsxDrawingLoader::ReadBlip(TPicture &picture) {
         } else if (local == u"grayscl") {
             picture.Grayscale = true;
             FReader.SkipElement();
+        } else if (local == u"extLst") {
+            std::unique_ptr<TBlipPhotoLayer> layer;
+            FDrawingML->ReadBlipExtensionList(picture.BlipExtensions, layer);
+            picture.PhotoLayer = std::move(layer);
         } else if (local == u"clrChange" && FReader.GetAttrBool(u"useA", true)) {
             // Only a colour turned fully transparent is the picture's transparent colour.
             bool hasFrom = false, hasTo = false;
@@ -506,6 +512,8 @@ void TXlsxDrawingLoader::AddPicture(TPicture &picture, TSheet &sheet, const TCli
     if (!picture.Title.empty())
         opt->Title = picture.Title;
     opt->BlipCompression = picture.Compression;
+    opt->BlipPhotoLayer = picture.PhotoLayer;
+    opt->BlipExtensionXml = picture.BlipExtensions;
     if (picture.Hidden)
         opt->SetVisible(false);
     if (picture.ClickHyperlink.HasTarget())

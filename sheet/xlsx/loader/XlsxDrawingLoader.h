@@ -93,6 +93,9 @@ private:
         double LumContrast = 0, LumBrightness = 0;
         bool Grayscale = false;
         int Compression = bcNone;
+        // The blip's photo layer and its other extensions, kept for the save.
+        std::shared_ptr<const TBlipPhotoLayer> PhotoLayer;
+        std::vector<std::u16string> BlipExtensions;
         double CropLeft = 0, CropTop = 0, CropRight = 0, CropBottom = 0;
         IObjectProperties Object; // a shape, connector or group
         IObjectProperties Frame;  // a picture's shape properties

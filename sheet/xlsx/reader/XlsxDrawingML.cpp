@@ -555,36 +555,40 @@ void TXlsxDrawingML::ReadBlipChild(std::vector<std::unique_ptr<TBlipTransform>> 
         if (hasFrom && hasTo)
             transforms.push_back(std::make_unique<TColorChangeBlipTransform>(from, to, useAlpha));
     } else if (local == u"extLst" && kept) {
-        FReader.ReadChildren([&] {
-            if (FReader.LocalName() != u"ext") {
-                FReader.SkipElement();
-            } else if (FReader.GetAttrText(u"uri") != u"{BEBA8EAE-BF5A-486C-A8C5-ECC9F3942E4B}") {
-                kept->push_back(FReader.ReadElementXml());
-            } else {
-                FReader.ReadChildren([&] {
-                    if (FReader.LocalName() != u"imgProps") {
-                        FReader.SkipElement();
-                        return;
-                    }
-                    FReader.ReadChildren([&] {
-                        if (FReader.LocalName() != u"imgLayer") {
-                            FReader.SkipElement();
-                            return;
-                        }
-                        const TPartBytes part = EmbeddedPart(FReader);
-                        std::vector<std::unique_ptr<TBlipTransform>> own;
-                        FReader.ReadChildren([&] { ReadBlipChild(own, nullptr, nullptr); });
-                        std::unique_ptr<TBlipTransformList> list;
-                        if (!own.empty())
-                            list = std::make_unique<TBlipTransformList>(std::move(own));
-                        *layer = std::make_unique<TBlipPhotoLayer>(part.Bytes, part.Target, part.ContentType, list.get());
-                    });
-                });
-            }
-        });
+        ReadBlipExtensionList(*kept, *layer);
     } else {
         transforms.push_back(std::make_unique<TUnknownBlipTransform>(local, FReader.ReadElementXml()));
     }
+}
+
+void TXlsxDrawingML::ReadBlipExtensionList(std::vector<std::u16string> &kept, std::unique_ptr<TBlipPhotoLayer> &layer) {
+    FReader.ReadChildren([&] {
+        if (FReader.LocalName() != u"ext") {
+            FReader.SkipElement();
+        } else if (FReader.GetAttrText(u"uri") != u"{BEBA8EAE-BF5A-486C-A8C5-ECC9F3942E4B}") {
+            kept.push_back(FReader.ReadElementXml());
+        } else {
+            FReader.ReadChildren([&] {
+                if (FReader.LocalName() != u"imgProps") {
+                    FReader.SkipElement();
+                    return;
+                }
+                FReader.ReadChildren([&] {
+                    if (FReader.LocalName() != u"imgLayer") {
+                        FReader.SkipElement();
+                        return;
+                    }
+                    const TPartBytes part = EmbeddedPart(FReader);
+                    std::vector<std::unique_ptr<TBlipTransform>> own;
+                    FReader.ReadChildren([&] { ReadBlipChild(own, nullptr, nullptr); });
+                    std::unique_ptr<TBlipTransformList> list;
+                    if (!own.empty())
+                        list = std::make_unique<TBlipTransformList>(std::move(own));
+                    layer = std::make_unique<TBlipPhotoLayer>(part.Bytes, part.Target, part.ContentType, list.get());
+                });
+            });
+        }
+    });
 }
 
 // Hyperlinks.

@@ -54,6 +54,8 @@ public:
 
     // A blipFill; nil unless it holds a picture fill.
     IBlipFill ReadPictureFill();
+    // A blip's extLst: its photo layer (the last one read) and the other extensions as XML.
+    void ReadBlipExtensionList(std::vector<std::u16string> &kept, std::unique_ptr<TBlipPhotoLayer> &layer);
 
     TDrawingHyperlink ReadHyperlink();
 

@@ -872,6 +872,7 @@ void TXlsxChartPartWriter::TContext::Definition(const TXlsxChartDefinition &d) {
         Bool(u"varyColors", d.VaryColors);
         series();
         labels();
+        Bool(u"bubble3D", d.Bubble3D);
         Pct(u"bubbleScale", d.BubbleScale);
         Bool(u"showNegBubbles", d.ShowNegativeBubbles);
         if (d.SizeRepresents != 0)

@@ -349,6 +349,7 @@ struct TXlsxChartDefinition {
     std::u16string ScatterStyle = u"marker";
     bool Wireframe = false;
     std::vector<TXlsxChartBandFmt> BandFormats;
+    std::optional<bool> Bubble3D; // the group's own, unset when the file had none
     double BubbleScale = 1;
     bool ShowNegativeBubbles = false;
     int SizeRepresents = 0; // 1 "w", else "area"

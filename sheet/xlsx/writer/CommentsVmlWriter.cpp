@@ -7,6 +7,7 @@
 #include "sheet/model/drawingml/FillStyles.h"
 #include "sheet/model/drawingml/LineStyles.h"
 #include "sheet/model/drawingml/PictureFills.h"
+#include "sheet/model/formats/html/RichStringHtml.h"
 #include "sheet/workbook/shapes/ClientAnchors.h"
 #include "sheet/workbook/shapes/MsObj.h"
 #include "sheet/workbook/shapes/NoteList.h"
@@ -180,6 +181,17 @@ std::u16string TXlsxCommentsWriter::ColorText(const TDrawingColor &color) const 
     return VmlColorName(DrawingColorRgb(resolved));
 }
 
+std::u16string TXlsxCommentsWriter::ControlTextHtml(const TRichString &text) const {
+    // The runs as markup over a font no run has, so that each run names its own face and the
+    // reader, starting from the default font, gets every run back; the text as XML.
+    TZvFont base = FFile.DefaultFont();
+    base.Name = u"\u0001\u0002\u0003";
+    THtmlWriteOptions options;
+    options.HtmlVersion = hvXhtml;
+    options.EncoderMode = 3;
+    return RichStringToHtml(text, &FFile, base, options);
+}
+
 void TXlsxCommentsWriter::WriteCommentsPart(TSheet &sheet, int sheetIndex, const TNoteAuthorList &authors,
                                             int &counter, const std::u16string &sheetPartName) {
     TOpenXmlWriter &w = FWriter;
@@ -209,6 +221,8 @@ void TXlsxCommentsWriter::WriteCommentsPart(TSheet &sheet, int sheetIndex, const
         w.CloseElement();
     });
     w.CloseElement();
+    // What the load kept of the part after the comments (an extension list) goes back after them.
+    w.WriteFutureStorage(sheet.Xlsx.NoteFutureStorage.get());
     w.WriteEndRoot();
 }
 
@@ -519,7 +533,7 @@ void TXlsxCommentsWriter::WriteVmlShape(TEscherSpContainerRecord &shape, const T
         w.OpenElementNs(u"div", u"", u"", false);
         w.WriteAttrText(u"style", u"text-align:left");
         if (!note)
-            w.WriteTextEx(text->Text.Text, false);
+            w.WriteRawXml(ControlTextHtml(text->Text));
         w.CloseElement();
     }
     w.CloseElement();

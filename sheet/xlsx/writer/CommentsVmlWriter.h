@@ -17,6 +17,7 @@ class TXlsxDrawingWriter;
 class TEscherContainerRecord;
 class TEscherSpContainerRecord;
 class TEscherOPTRecord;
+struct TRichString;
 class TFillStyle;
 class TShapeLine;
 class TClientAnchor;
@@ -73,6 +74,8 @@ private:
     void WriteVmlShape(TEscherSpContainerRecord &shape, const TClientAnchor &anchor, int row, int column);
     void WriteClientData(TEscherSpContainerRecord &shape, const TClientAnchor &anchor, int row, int column);
     std::u16string ColorText(const TDrawingColor &color) const;
+    // A control's text as the markup of the text box's div.
+    std::u16string ControlTextHtml(const TRichString &text) const;
 
     TOpenXmlWriter &FWriter;
     TExcelFile &FFile;

@@ -58,6 +58,8 @@ TXlsxDrawingObjectPtr PictureOfTable(const TEscherOPTRecord *table, bool carryBy
     picture->Options = opt->GetShapeOptions();
     picture->Title = opt->Title;
     picture->BlipCompression = opt->BlipCompression;
+    picture->PhotoLayer = opt->BlipPhotoLayer;
+    picture->BlipExtensionXml = opt->BlipExtensionXml;
     picture->ClickHyperlink = ReadShapeHyperlink(*opt);
     picture->LockAspectRatio = opt->LockAspectRatio();
     picture->PreferRelativeResize = opt->PreferRelativeResize();

@@ -23,12 +23,6 @@ namespace sheet {
 
 namespace {
 
-bool IsRootedPath(std::u16string_view path) {
-    const auto letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
-    return (!path.empty() && (path[0] == u'\\' || path[0] == u'/')) ||
-           (path.size() >= 2 && path[1] == u':' && letter(path[0]));
-}
-
 std::u16string RangeText(const TXlsCellRange &r) {
     return XlsxRangeRef(r.Top, r.Left, r.Bottom, r.Right);
 }
@@ -137,11 +131,11 @@ void TXlsxRecordWriter::WriteHyperlinks(TSheet &sheet, int &counter) {
         w.WriteAttrText(u"ref", RangeText(link.GetCellRange()));
         if (!properties.Text.empty()) {
             std::u16string target = properties.Text;
-            // A path of this machine or a share is a file URL; a relative one stays relative, so
-            // that the link still finds its file beside the workbook. A target with a scheme of its
-            // own is one already.
-            if ((properties.LinkType == hlUNC || (properties.LinkType == hlLocalFile && IsRootedPath(target))) &&
-                !StrStartsWith(target, u"file:") && target.find(u"://") == std::u16string::npos)
+            // Only a link of the file-URL kind is one; the loader takes the prefix off again and
+            // gives it that kind back. A local file, a share path among them, is written as it is,
+            // so that it reads back as a local file. A target with a scheme of its own is one already.
+            if (properties.LinkType == hlUNC && !StrStartsWith(target, u"file:") &&
+                target.find(u"://") == std::u16string::npos)
                 target = u"file:///" + target;
             w.AddRelationshipFromCurrent(target, 1, w.RelationshipId(counter),
                                          w.Namespaces().Uri(TOfficeNamespace::HyperlinkRel));

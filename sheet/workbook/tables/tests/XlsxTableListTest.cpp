@@ -45,7 +45,11 @@ TEST_F(Tables, UniqueNamesNumberPastTheNamesInUse) {
     Add(u"Table1", R(0, 0, 2, 0));
     Add(u"Table3", R(4, 0, 6, 0));
     Add(u"Sales", R(8, 0, 9, 0));
-    const std::vector<std::string> defined = {"Report1", "Report2"};
+    // Unit1x sorts between Unit1 and Unit2.
+    Add(u"Unit1", R(10, 0, 11, 0));
+    Add(u"Unit1x", R(12, 0, 13, 0));
+    Add(u"Unit2", R(14, 0, 15, 0));
+    const std::vector<std::string> defined = {"Report1", "Report2", "Unit3"};
     const TNameExists exists = [&](const std::u16string &n) {
         return std::find(defined.begin(), defined.end(), std::string(n.begin(), n.end())) != defined.end();
     };
@@ -55,10 +59,14 @@ TEST_F(Tables, UniqueNamesNumberPastTheNamesInUse) {
     } const cases[] = {
         {u"Table1", u"Table4", false}, {u"table3", u"table4", false}, {u"Sales", u"Sales2", false},
         {u"Other", u"Other", false},   {u"Report", u"Report", false}, {u"Report1", u"Report11", true}, {u"Report", u"Report", true},
-        {u"Table2", u"Table2", false},
+        {u"Table2", u"Table2", false}, {u"Unit1", u"Unit3", false}, {u"Unit1", u"Unit4", true},
+        {u"Unit1x", u"Unit1x2", false}, {u"Unit2", u"Unit3", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(cache.UniqueName(c.Name, c.WithNames ? exists : nullptr), c.Expected);
+    std::u16string renamed = u"Unit1";
+    list.Rename(u"Sales", renamed, nullptr, cache);
+    EXPECT_EQ(renamed, u"Unit3") << "renaming another table to a taken name";
 }
 
 TEST_F(Tables, CacheFindsIgnoringCaseAndHandsOutIds) {

@@ -149,6 +149,39 @@ TEST_F(FormControlParts, TheListIsWrappedForReadersOfTheExtensionAndNumberedAfte
               R"(objectType="CheckBox" checked="Checked" fmlaLink="A1" lockText="1" noThreeD="1")");
 }
 
+// A control's text keeps its runs: the text box holds them as markup, which the load reads back.
+TEST_F(FormControlParts, AControlsTextKeepsItsRuns) {
+    constexpr int Bold = 1; // the font's style bit
+    TZvFont bold = Book.DefaultFont();
+    bold.Style |= Bold;
+    TRichString text = TRichString::Create(u"Go <now> & stop");
+    text.Runs = {TRTFRun::Create(3, bold), TRTFRun::Create(8, Book.DefaultFont())};
+    Book.AddButton(Cells(1, 5, 2, 7), u"Go", text, u"");
+    TPackage package = Save(Book);
+    const std::string vml = package.Text(u"/xl/drawings/vmlDrawing1.vml");
+    EXPECT_NE(vml.find("<b>&lt;now&gt;</b>"), std::string::npos) << vml;
+
+    TXlsFile again;
+    TMemoryStream bytes(package.Bytes);
+    again.ReadWorkbookStream(bytes);
+    again.SetActiveSheet(1);
+    ASSERT_EQ(again.ObjectCount(), 1);
+    const TRichString back = again.ObjectPropertiesAt(1, u"", true)->GetText(nullptr);
+    EXPECT_EQ(back.Text, text.Text);
+    ASSERT_GE(back.Runs.size(), 2u);
+    const auto boldAt = [&](int at) {
+        TZvFont font = again.DefaultFont();
+        for (const TRTFRun &run : back.Runs)
+            if (run.FirstChar <= at)
+                font = run.Font;
+        return (font.Style & Bold) != 0;
+    };
+    EXPECT_FALSE(boldAt(0));
+    EXPECT_TRUE(boldAt(3));
+    EXPECT_TRUE(boldAt(7));
+    EXPECT_FALSE(boldAt(8));
+}
+
 TEST(FormControlPartsBook, PartsAreNumberedOverThePackage) {
     TXlsFile book;
     book.CreateEmptyWorkbook(2, TExcelFileFormat::v2007);

@@ -48,43 +48,55 @@ TEST_F(SheetSettingsWriter, PrintedErrorsAndCommentsTakeTheirNames) {
     }
 }
 
-TEST_F(SheetSettingsWriter, LocalFileLinksBecomeFileUrls) {
-    THyperLink file;
-    file.LinkType = hlLocalFile;
-    file.Text = u"C:\\Data\\book.xlsx";
-    Book.AddHyperlink(TXlsCellRange::Create(1, 1, 1, 1), file);
-    THyperLink already = file;
-    already.Text = u"file:///D:/x.xlsx";
-    Book.AddHyperlink(TXlsCellRange::Create(2, 1, 2, 1), already);
-    THyperLink web;
-    web.Text = u"https://example.com/";
-    Book.AddHyperlink(TXlsCellRange::Create(3, 1, 3, 1), web);
-    // A file beside the workbook stays beside it; a share is a file URL too.
-    THyperLink relative = file;
-    relative.Text = u"other.xlsx";
-    Book.AddHyperlink(TXlsCellRange::Create(4, 1, 4, 1), relative);
-    THyperLink share;
-    share.LinkType = hlUNC;
-    share.Text = u"\\\\plant\\reports\\day.xlsx";
-    Book.AddHyperlink(TXlsCellRange::Create(5, 1, 5, 1), share);
-    const std::vector<std::string> rels = TPackage(Package([&](TOpenXmlWriter &w) {
-                                              TXlsxRecordWriter writer(w, false, Book.Workbook(), Book,
-                                                                       Book.PropertiesForSave(), CountingGuids(), [] {
-                                                  return std::chrono::system_clock::time_point(
-                                                      std::chrono::seconds(1614834367));
-                                              });
-                                              writer.Save(false, false);
-                                          }))
-                                              .Rels(u"/xl/worksheets/sheet1.xml");
+// Only a link of the file-URL kind takes the "file:///" prefix, which the loader takes off again:
+// every link reads back with its kind and its text.
+TEST_F(SheetSettingsWriter, OnlyFileUrlLinksTakeTheFilePrefix) {
+    struct {
+        THyperLinkType Kind;
+        const char16_t *Text;
+        const char *Target;
+        THyperLinkType BackKind;
+        const char16_t *BackText;
+    } const cases[] = {
+        {hlLocalFile, u"C:\\Data\\book.xlsx", "C:\\Data\\book.xlsx", hlLocalFile, u"C:\\Data\\book.xlsx"},
+        {hlLocalFile, u"\\\\server\\share\\doc.docx", "\\\\server\\share\\doc.docx", hlLocalFile,
+         u"\\\\server\\share\\doc.docx"},
+        {hlLocalFile, u"other.xlsx", "other.xlsx", hlLocalFile, u"other.xlsx"},
+        {hlUNC, u"\\\\plant\\reports\\day.xlsx", "file:///\\\\plant\\reports\\day.xlsx", hlUNC,
+         u"\\\\plant\\reports\\day.xlsx"},
+        // A target that is a URL already keeps its form.
+        {hlUNC, u"file:///D:/x.xlsx", "file:///D:/x.xlsx", hlUNC, u"D:/x.xlsx"},
+        {hlUNC, u"https://example.com/", "https://example.com/", hlURL, u"https://example.com/"},
+        {hlURL, u"https://example.com/", "https://example.com/", hlURL, u"https://example.com/"},
+    };
+    int row = 1;
+    for (const auto &c : cases) {
+        THyperLink link;
+        link.LinkType = c.Kind;
+        link.Text = c.Text;
+        Book.AddHyperlink(TXlsCellRange::Create(row, 1, row, 1), link);
+        ++row;
+    }
+    TPackage package(Package([&](TOpenXmlWriter &w) {
+        TXlsxRecordWriter writer(w, false, Book.Workbook(), Book, Book.PropertiesForSave(), CountingGuids(),
+                                 [] { return std::chrono::system_clock::time_point(std::chrono::seconds(1614834367)); });
+        writer.Save(false, false);
+    }));
     std::string all;
-    for (const std::string &line : rels)
+    for (const std::string &line : package.Rels(u"/xl/worksheets/sheet1.xml"))
         all += line + "\n";
-    EXPECT_NE(all.find("file:///C:\\Data\\book.xlsx hyperlink External"), std::string::npos) << all;
-    EXPECT_NE(all.find(" file:///D:/x.xlsx hyperlink External"), std::string::npos) << all;
-    EXPECT_NE(all.find(" https://example.com/ hyperlink External"), std::string::npos) << all;
-    EXPECT_EQ(all.find("file:///https"), std::string::npos) << all;
-    EXPECT_NE(all.find(" other.xlsx hyperlink External"), std::string::npos) << all;
-    EXPECT_NE(all.find(" file:///\\\\plant\\reports\\day.xlsx hyperlink External"), std::string::npos) << all;
+    TXlsFile loaded;
+    TMemoryStream bytes(package.Bytes);
+    loaded.ReadWorkbookStream(bytes);
+    loaded.SetActiveSheet(1);
+    ASSERT_EQ(loaded.HyperlinkCount(), static_cast<int>(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].Target);
+        EXPECT_NE(all.find(std::string(" ") + cases[i].Target + " hyperlink External"), std::string::npos) << all;
+        const THyperLink back = loaded.HyperlinkAt(static_cast<int>(i) + 1);
+        EXPECT_EQ(back.Text, cases[i].BackText);
+        EXPECT_EQ(back.LinkType, cases[i].BackKind);
+    }
 }
 
 // A protected sheet without object, scenario or enhanced records counts those as protected and

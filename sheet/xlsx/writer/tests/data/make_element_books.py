@@ -1,0 +1,123 @@
+# Small books, one element family each, for the load-and-save comparison:
+# charts.xlsx (openpyxl): every chart family with its group options set;
+# objects.xlsx (xlsxwriter, then edited as Excel writes them): a picture whose blip has a
+# luminance effect, a photo layer with its own effect and a further extension; comments whose
+# part keeps an extension list after the comments; a button whose caption has a bold run; a data
+# bar and sparklines (extension lists of the sheet); a table and a validation.
+# Usage: make_element_books.py FOLDER
+import os, struct, sys, zipfile, zlib
+import openpyxl
+from openpyxl.chart import (AreaChart, AreaChart3D, BarChart, BarChart3D, BubbleChart, DoughnutChart, LineChart,
+                            LineChart3D, PieChart, PieChart3D, ProjectedPieChart, RadarChart, Reference, ScatterChart,
+                            Series, StockChart, SurfaceChart, SurfaceChart3D)
+from openpyxl.chart.updown_bars import UpDownBars
+from openpyxl.chart.axis import ChartLines
+import xlsxwriter
+
+folder = sys.argv[1]
+
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = 'Data'
+rows = [('Day', 'Open', 'High', 'Low', 'Close')] + [(d, 10 + d, 14 + d, 8 + d, 12 + d) for d in range(1, 7)]
+for row in rows:
+    ws.append(row)
+cats = Reference(ws, min_col=1, min_row=2, max_row=7)
+data = Reference(ws, min_col=2, max_col=5, min_row=1, max_row=7)
+
+
+def place(chart, n):
+    chart.add_data(data, titles_from_data=True)
+    chart.set_categories(cats)
+    ws.add_chart(chart, 'H%d' % (1 + 16 * n))
+
+
+charts = []
+area = AreaChart(); area.grouping = 'stacked'; area.varyColors = True; area.dropLines = ChartLines(); charts.append(area)
+area3 = AreaChart3D(); area3.gapDepth = 200; area3.grouping = 'percentStacked'; charts.append(area3)
+bar = BarChart(); bar.barDir = 'bar'; bar.grouping = 'stacked'; bar.overlap = 100; bar.gapWidth = 80
+bar.serLines = ChartLines(); bar.varyColors = True; charts.append(bar)
+bar3 = BarChart3D(); bar3.shape = 'cylinder'; bar3.gapDepth = 120; bar3.gapWidth = 90; charts.append(bar3)
+line = LineChart(); line.marker = True; line.smooth = True; line.hiLowLines = ChartLines()
+line.upDownBars = UpDownBars(gapWidth=120); line.dropLines = ChartLines(); charts.append(line)
+line3 = LineChart3D(); line3.gapDepth = 160; charts.append(line3)
+pie = PieChart(); pie.firstSliceAng = 45; pie.varyColors = True; charts.append(pie)
+pie3 = PieChart3D(); pie3.varyColors = False; charts.append(pie3)
+doughnut = DoughnutChart(); doughnut.holeSize = 40; doughnut.firstSliceAng = 30; charts.append(doughnut)
+ofpie = ProjectedPieChart(); ofpie.type = 'bar'; ofpie.splitType = 'val'; ofpie.splitPos = 12
+ofpie.secondPieSize = 60; ofpie.gapWidth = 110; ofpie.serLines = ChartLines(); charts.append(ofpie)
+radar = RadarChart(); radar.type = 'filled'; radar.varyColors = True; charts.append(radar)
+scatter = ScatterChart(); scatter.scatterStyle = 'smoothMarker'; scatter.varyColors = True; charts.append(scatter)
+stock = StockChart(); stock.hiLowLines = ChartLines(); stock.upDownBars = UpDownBars(gapWidth=90); charts.append(stock)
+surface = SurfaceChart(); surface.wireframe = True; charts.append(surface)
+surface3 = SurfaceChart3D(); surface3.wireframe = False; charts.append(surface3)
+for n, chart in enumerate(charts):
+    place(chart, n)
+bubble = BubbleChart(); bubble.bubble3D = True; bubble.bubbleScale = 150; bubble.showNegBubbles = True
+bubble.sizeRepresents = 'w'; bubble.varyColors = True
+series = Series(Reference(ws, min_col=3, min_row=2, max_row=7), Reference(ws, min_col=2, min_row=2, max_row=7),
+                zvalues=Reference(ws, min_col=4, min_row=2, max_row=7), title='High')
+bubble.series.append(series)
+ws.add_chart(bubble, 'H%d' % (1 + 16 * len(charts)))
+wb.save(os.path.join(folder, 'charts.xlsx'))
+
+
+def png(width, height, rgb):
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xFFFFFFFF)
+    raw = b''.join(b'\x00' + bytes(rgb) * width for _ in range(height))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0)) +
+            chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+
+
+picture = os.path.join(folder, 'picture.png')
+with open(picture, 'wb') as f:
+    f.write(png(4, 3, (40, 120, 200)))
+made = os.path.join(folder, 'objects-made.xlsx')
+book = xlsxwriter.Workbook(made)
+sheet = book.add_worksheet('Plant')
+for r in range(6):
+    sheet.write_row(r, 0, [r + 1, (r * 7) % 5, r * 2])
+sheet.insert_image('E2', picture)
+sheet.write_comment('A1', 'Checked by the shift', {'author': 'Ann'})
+sheet.write_comment('B3', 'Second look', {'author': 'Bob'})
+sheet.insert_button('E10', {'macro': 'Run', 'caption': 'Press', 'width': 80, 'height': 30})
+sheet.conditional_format('B1:B6', {'type': 'data_bar', 'bar_solid': True, 'data_bar_2010': True})
+sheet.add_sparkline('D1', {'range': 'Plant!A1:C1', 'markers': True})
+sheet.add_table('G20:H23', {'columns': [{'header': 'Item'}, {'header': 'Qty'}]})
+sheet.data_validation('A10', {'validate': 'integer', 'criteria': 'between', 'minimum': 1, 'maximum': 9})
+book.close()
+
+A14 = 'http://schemas.microsoft.com/office/drawing/2010/main'
+with zipfile.ZipFile(made) as source, zipfile.ZipFile(os.path.join(folder, 'objects.xlsx'), 'w',
+                                                       zipfile.ZIP_DEFLATED) as out:
+    for item in source.infolist():
+        data = source.read(item.filename)
+        name = item.filename
+        if name == 'xl/drawings/drawing1.xml':
+            text = data.decode()
+            start = text.index('<a:blip ')
+            end = text.index('/>', start)
+            blip = text[start:end]
+            text = text[:start] + blip + '><a:lum bright="20000" contrast="-10000"/><a:extLst>' \
+                '<a:ext uri="{BEBA8EAE-BF5A-486C-A8C5-ECC9F3942E4B}"><a14:imgProps xmlns:a14="' + A14 + \
+                '"><a14:imgLayer r:embed="rId90"><a14:imgEffect><a14:saturation sat="40000"/></a14:imgEffect>' \
+                '</a14:imgLayer></a14:imgProps></a:ext><a:ext uri="{28A0092B-C50C-407E-A947-70E740481C1C}">' \
+                '<a14:useLocalDpi xmlns:a14="' + A14 + '" val="0"/></a:ext></a:extLst></a:blip>' + text[end + 2:]
+            data = text.encode()
+        elif name == 'xl/drawings/_rels/drawing1.xml.rels':
+            data = data.replace(b'</Relationships>', b'<Relationship Id="rId90" Type="http://schemas.microsoft.com/'
+                                b'office/2007/relationships/hdphoto" Target="../media/hdphoto1.wdp"/></Relationships>')
+        elif name == '[Content_Types].xml':
+            data = data.replace(b'<Default Extension="png"', b'<Default Extension="wdp" ContentType="image/'
+                                b'vnd.ms-photo"/><Default Extension="png"')
+        elif name == 'xl/comments1.xml':
+            data = data.replace(b'</commentList>', b'</commentList><extLst><ext uri="{6F2C1E8A-3B9D-4C57-9A0E-'
+                                b'21D4B7C3E5F1}" xmlns:kv="urn:example:plant"><kv:review state="open"/></ext>'
+                                b'</extLst>')
+        elif name == 'xl/drawings/vmlDrawing1.vml':
+            data = data.replace(b'>Press</font>', b'>Pre<b>ss</b></font>')
+        out.writestr(name, data)
+    out.writestr('xl/media/hdphoto1.wdp', png(2, 2, (200, 40, 40)))
+os.remove(made)
+os.remove(picture)
