@@ -174,6 +174,9 @@ void TXlsFile::SetObjectRichText(int objectIndex, std::u16string_view objectPath
     const int object = CheckedObject(objectIndex, objectPath);
     TDrawing &drawing = ActiveDrawing();
     if (TEscherSpContainerRecord *shape = drawing.ShapeByPath(object, std::u16string(objectPath))) {
+        // The text as a package gave it gives way to the new one.
+        if (shape->Opt)
+            shape->Opt->KeptText.reset();
         drawing.SetShapeText(*shape, text);
         Changed();
     }

@@ -7,6 +7,17 @@
 
 namespace sheet {
 
+namespace {
+
+// A text option set here outdates the text as an XLSX file gave it.
+TEscherOPTRecord &Touched(TEscherOPTRecord &opt, int optionId) {
+    if (optionId >= 0x0080 && optionId <= 0x00FF)
+        opt.KeptText.reset();
+    return opt;
+}
+
+} // namespace
+
 TEscherOPTRecord *TDrawing::FindOPT(int index, const std::u16string &path) const {
     const TEscherSpContainerRecord *shape = ShapeByPath(index, path);
     return shape ? shape->Opt : nullptr;
@@ -20,7 +31,7 @@ TEscherOPTRecord &TDrawing::RequireOPT(int index, const std::u16string &path) co
 }
 
 void TDrawing::SetObjectOption(int index, const std::u16string &path, int optionId, std::uint32_t value) {
-    RequireOPT(index, path).SetValue(optionId, value);
+    Touched(RequireOPT(index, path), optionId).SetValue(optionId, value);
 }
 
 void TDrawing::SetObjectBoolOption(int index, const std::u16string &path, int optionId, int bit, bool value) {
@@ -29,7 +40,7 @@ void TDrawing::SetObjectBoolOption(int index, const std::u16string &path, int op
     if (bit < 0 || bit > 15)
         RaiseXlsAdapterError(31, {bit, u"BitIndex", 0, 15});
     const std::uint32_t mask = 1u << bit, use = 1u << (bit + 16);
-    TEscherOPTRecord &opt = RequireOPT(index, path);
+    TEscherOPTRecord &opt = Touched(RequireOPT(index, path), optionId);
     if (value)
         opt.SetBits(optionId, mask | use, ~0u);
     else
@@ -37,7 +48,7 @@ void TDrawing::SetObjectBoolOption(int index, const std::u16string &path, int op
 }
 
 void TDrawing::SetObjectStringOption(int index, const std::u16string &path, int optionId, const std::u16string &value) {
-    RequireOPT(index, path).SetString(optionId, value);
+    Touched(RequireOPT(index, path), optionId).SetString(optionId, value);
 }
 
 } // namespace sheet

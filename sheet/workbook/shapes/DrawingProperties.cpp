@@ -196,6 +196,8 @@ void TDrawing::ApplyObjectProperties(const TObjectProperties &p, bool withLine, 
             SetTooltip(opt, p.ClickHyperlink.Tooltip);
     }
     WriteTextBodyOptions(p.TextBody.Body, opt);
+    if (!p.TextBody.Text.IsNull() || p.TextBody.Body.HasValue() || !p.TextBody.ListStyleXml.empty())
+        opt.KeptText = std::make_shared<const TTxPr>(p.TextBody);
     if (p.ShapeOptions && p.ShapeOptions->Geometry)
         WriteGeometryOptions(*p.ShapeOptions->Geometry, opt.ShapeType(), opt);
     if (p.Hidden)

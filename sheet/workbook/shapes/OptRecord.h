@@ -19,6 +19,8 @@
 
 namespace sheet {
 
+struct TTxPr;
+
 class TEscherBSERecord;
 class TBlipFill;
 class TBlipFillMode;
@@ -245,6 +247,9 @@ public:
     // its other extensions as XML. They belong to the picture read, and go when it is replaced.
     std::shared_ptr<const TBlipPhotoLayer> BlipPhotoLayer;
     std::vector<std::u16string> BlipExtensionXml;
+    // An XLSX shape's text as read (body properties, list style, paragraphs and run properties),
+    // which the text record keeps only in part; the save uses it while the text reads the same.
+    std::shared_ptr<const TTxPr> KeptText;
     // The 1-based place among the drawing's tables with pictures (RenumberBlips).
     std::int64_t Ordinal = 0;
     // The shape id and name the table is registered under in its drawing's name cache.

@@ -10,6 +10,7 @@
 #include "sheet/workbook/shapes/MsObj.h"
 #include "sheet/workbook/shapes/NoteList.h"
 #include "sheet/workbook/shapes/NoteRecord.h"
+#include "sheet/workbook/shapes/OptRecord.h"
 #include "sheet/workbook/shapes/ShapeRecords.h"
 #include "sheet/workbook/shapes/SheetDrawing.h"
 #include "sheet/workbook/document/Sheet.h"
@@ -63,6 +64,14 @@ TXlsxDrawingObjectPtr FromShape(const TShapeProperties &p, const TDrawing &drawi
         TDrawingTextObject text;
         text.Text = p.Text;
         o->TextObject = std::move(text);
+    }
+    // The text as read, while the shape's text still reads the same.
+    if (const TEscherSpContainerRecord *shape = drawing.ShapeByPath(-1, p.ObjectPath);
+        shape && shape->Opt && shape->Opt->KeptText) {
+        const TTxPr &kept = *shape->Opt->KeptText;
+        const std::u16string &now = p.Text.IsNull() ? std::u16string() : p.Text.Text();
+        if ((kept.Text.IsNull() ? std::u16string() : kept.Text.Text()) == now)
+            o->KeptText = kept;
     }
     auto end = [](const TConnectorEnd &e) -> std::optional<TDrawingConnection> {
         if (!e.IsConnected())

@@ -278,19 +278,22 @@ TEST(XlsxDrawingShapes, StyleReferencesAtTheBackgroundBoundary) {
     }
 }
 
-// The insets of a text body are the box's margins, through a save and in the saved drawing part.
+// The insets of a text body are the box's margins, through a save and in the saved drawing part,
+// which writes the body properties as they were read.
 TEST(XlsxDrawingShapes, TextInsetsComeBackAfterSaving) {
     struct TCase {
         const char *Attributes;
         int Left, Top, Right, Bottom;
-        const char *Written; // the saved bodyPr's insets
     };
     const TCase cases[] = {
-        {"", 91440, 45720, 91440, 45720, ""},
-        {" lIns=\"12600\" tIns=\"12600\" rIns=\"12600\" bIns=\"12600\"", 12600, 12600, 12600, 12600,
-         " lIns=\"12600\" tIns=\"12600\" rIns=\"12600\" bIns=\"12600\""},
-        {" lIns=\"0\" tIns=\"0\" rIns=\"0\" bIns=\"0\"", 0, 0, 0, 0, " lIns=\"0\" tIns=\"0\" rIns=\"0\" bIns=\"0\""},
-        {" lIns=\"91440\" tIns=\"45719\"", 91440, 45719, 91440, 45720, " tIns=\"45719\""},
+        {"", 91440, 45720, 91440, 45720},
+        {" lIns=\"12600\" tIns=\"12600\" rIns=\"12600\" bIns=\"12600\"", 12600, 12600, 12600, 12600},
+        {" lIns=\"0\" tIns=\"0\" rIns=\"0\" bIns=\"0\"", 0, 0, 0, 0},
+        {" lIns=\"91440\" tIns=\"45719\"", 91440, 45719, 91440, 45720},
+    };
+    const auto compact = [](std::string text) {
+        std::erase(text, ' ');
+        return text;
     };
     TTempFolder folder;
     int n = 0;
@@ -304,7 +307,7 @@ TEST(XlsxDrawingShapes, TextInsetsComeBackAfterSaving) {
         loaded.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
         std::string part;
         ASSERT_EQ(RunProgram({"/usr/bin/unzip", "-p", saved, "xl/drawings/drawing1.xml"}, &part), 0);
-        EXPECT_NE(part.find(std::string("anchorCtr=\"0\"") + c.Written + " wrap=\"square\""), std::string::npos)
+        EXPECT_NE(compact(part).find(compact(std::string("<a:bodyPr") + c.Attributes + "/>")), std::string::npos)
             << c.Attributes << "\n"
             << part;
         TXlsFile again;
@@ -318,6 +321,45 @@ TEST(XlsxDrawingShapes, TextInsetsComeBackAfterSaving) {
             EXPECT_EQ(o->GetInt(0x0084, 45720), c.Bottom) << c.Attributes;
         }
     }
+}
+
+// A text or text option set through the workbook object replaces the text body as read: the save
+// writes the new margin, and new runs of the same text.
+TEST(XlsxDrawingShapes, AnEditedTextBodyIsWrittenFromTheEdit) {
+    std::string shape = Shape(2, "Box", Xfrm(0, 0, 952500, 476250) + "<a:prstGeom prst=\"rect\"/>");
+    shape.insert(shape.find("</xdr:sp>"), "<xdr:txBody><a:bodyPr lIns=\"12600\"/><a:lstStyle/><a:p><a:r>"
+                                          "<a:rPr lang=\"en-US\"/><a:t>Inset</a:t></a:r></a:p></xdr:txBody>");
+    TTempFolder folder;
+    const auto saved = [&](TXlsFile &book, const std::string &name) {
+        const std::string path = folder.File(name);
+        book.WriteWorkbookFile(Utf8ToUtf16(path), ffAutomatic, nullptr, u'\t');
+        std::string part;
+        EXPECT_EQ(RunProgram({"/usr/bin/unzip", "-p", path, "xl/drawings/drawing1.xml"}, &part), 0);
+        std::erase(part, ' ');
+        return part;
+    };
+    TXlsFile kept;
+    Load(kept, Part(Anchor(1, 2, 4, 6, shape)));
+    const std::string asRead = saved(kept, "kept.xlsx");
+    EXPECT_NE(asRead.find("<a:bodyPrlIns=\"12600\"/>"), std::string::npos) << asRead;
+    EXPECT_NE(asRead.find("lang=\"en-US\""), std::string::npos) << asRead;
+
+    TXlsFile margin;
+    Load(margin, Part(Anchor(1, 2, 4, 6, shape)));
+    margin.SetObjectShapeOption(1, u"", 5000, 0x0081);
+    const std::string moved = saved(margin, "margin.xlsx");
+    EXPECT_NE(moved.find("lIns=\"5000\""), std::string::npos) << moved;
+
+    TXlsFile runs;
+    Load(runs, Part(Anchor(1, 2, 4, 6, shape)));
+    TZvFont bold = runs.DefaultFont();
+    bold.Style |= 1;
+    TRichString text = TRichString::Create(u"Inset");
+    text.Runs = {TRTFRun::Create(2, bold)};
+    runs.SetObjectRichText(1, u"", text);
+    const std::string rewritten = saved(runs, "runs.xlsx");
+    EXPECT_NE(rewritten.find("b=\"1\""), std::string::npos) << rewritten;
+    EXPECT_EQ(rewritten.find("lang=\"en-US\""), std::string::npos) << rewritten;
 }
 
 } // namespace

@@ -92,6 +92,20 @@ TEST(PackageCorpus, ASaveKeepsEveryElementTheLoadRead) {
     std::string findings;
     EXPECT_EQ(RunProgram(compare, &findings), 0) << findings;
     EXPECT_EQ(findings, "") << "what the saves lost:\n" << findings;
+
+    // openpyxl opens every saved book.
+    std::vector<std::string> opener = {"/usr/bin/python3", "-c",
+                                     "import sys, openpyxl\n"
+                                     "for path in sys.argv[1:]:\n"
+                                     "    try:\n"
+                                     "        openpyxl.load_workbook(path)\n"
+                                     "    except Exception as e:\n"
+                                     "        print(path, type(e).__name__, e)\n"};
+    for (const auto &entry : fs::directory_iterator(saved))
+        opener.push_back(entry.path().string());
+    std::string refused;
+    EXPECT_EQ(RunProgram(opener, &refused), 0) << refused;
+    EXPECT_EQ(refused, "");
 }
 
 } // namespace
