@@ -108,7 +108,8 @@ TEscherOPTRecord::TEscherOPTRecord(const TEscherRecordHeader &header, TEscherDwg
 TEscherOPTRecord::TEscherOPTRecord(const TEscherOPTRecord &other)
     : TEscherDataRecord(other), SortKey(other.SortKey), PictureDefaults(other.PictureDefaults), Title(other.Title),
       BlipCompression(other.BlipCompression), BlipPhotoLayer(other.BlipPhotoLayer),
-      BlipExtensionXml(other.BlipExtensionXml), KeptText(other.KeptText), Ordinal(other.Ordinal), StopAlphas(other.StopAlphas),
+      BlipExtensionXml(other.BlipExtensionXml), KeptText(other.KeptText), Ordinal(other.Ordinal),
+      StopAlphas(other.StopAlphas),
       Fill(other.Fill ? other.Fill->Copy() : nullptr), Line(other.Line ? other.Line->Copy() : nullptr),
       ActiveXParts(other.ActiveXParts), FProperties(other.FProperties) {}
 

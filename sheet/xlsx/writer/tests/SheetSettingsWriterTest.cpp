@@ -78,8 +78,9 @@ TEST_F(SheetSettingsWriter, OnlyFileUrlLinksTakeTheFilePrefix) {
         ++row;
     }
     TPackage package(Package([&](TOpenXmlWriter &w) {
-        TXlsxRecordWriter writer(w, false, Book.Workbook(), Book, Book.PropertiesForSave(), CountingGuids(),
-                                 [] { return std::chrono::system_clock::time_point(std::chrono::seconds(1614834367)); });
+        TXlsxRecordWriter writer(w, false, Book.Workbook(), Book, Book.PropertiesForSave(), CountingGuids(), [] {
+            return std::chrono::system_clock::time_point(std::chrono::seconds(1614834367));
+        });
         writer.Save(false, false);
     }));
     std::string all;
