@@ -161,25 +161,33 @@ TEST_F(FormControlParts, AControlsTextKeepsItsRuns) {
     const std::string vml = package.Text(u"/xl/drawings/vmlDrawing1.vml");
     EXPECT_NE(vml.find("<b>&lt;now&gt;</b>"), std::string::npos) << vml;
 
+    // Read back from the package, and from an .xls saved from what was read.
     TXlsFile again;
     TMemoryStream bytes(package.Bytes);
     again.ReadWorkbookStream(bytes);
-    again.SetActiveSheet(1);
-    ASSERT_EQ(again.ObjectCount(), 1);
-    const TRichString back = again.ObjectPropertiesAt(1, u"", true)->GetText(nullptr);
-    EXPECT_EQ(back.Text, text.Text);
-    ASSERT_GE(back.Runs.size(), 2u);
-    const auto boldAt = [&](int at) {
-        TZvFont font = again.DefaultFont();
-        for (const TRTFRun &run : back.Runs)
-            if (run.FirstChar <= at)
-                font = run.Font;
-        return (font.Style & Bold) != 0;
-    };
-    EXPECT_FALSE(boldAt(0));
-    EXPECT_TRUE(boldAt(3));
-    EXPECT_TRUE(boldAt(7));
-    EXPECT_FALSE(boldAt(8));
+    TMemoryStream saved;
+    again.WriteWorkbookStream(saved, ffXls);
+    TMemoryStream binary(saved.Data());
+    TXlsFile fromXls;
+    fromXls.ReadWorkbookStream(binary);
+    for (TXlsFile *book : {&again, &fromXls}) {
+        book->SetActiveSheet(1);
+        ASSERT_EQ(book->ObjectCount(), 1);
+        const TRichString back = book->ObjectPropertiesAt(1, u"", true)->GetText(nullptr);
+        EXPECT_EQ(back.Text, text.Text);
+        ASSERT_GE(back.Runs.size(), 2u);
+        const auto boldAt = [&](int at) {
+            TZvFont font = book->DefaultFont();
+            for (const TRTFRun &run : back.Runs)
+                if (run.FirstChar <= at)
+                    font = run.Font;
+            return (font.Style & Bold) != 0;
+        };
+        EXPECT_FALSE(boldAt(0));
+        EXPECT_TRUE(boldAt(3));
+        EXPECT_TRUE(boldAt(7));
+        EXPECT_FALSE(boldAt(8));
+    }
 }
 
 TEST(FormControlPartsBook, PartsAreNumberedOverThePackage) {
