@@ -726,7 +726,8 @@ TRichString TXlsxLegacyDrawingReader::ReadTextBox(TObjectProperties &object) {
     const std::u16string html = FReader.ReadInnerXml();
     if (StrTrim(html).empty())
         return {};
-    return RichStringFromHtml(html, FFile.DefaultFont(), &FFile);
+    // Font sizes of a text box are in twentieths of a point.
+    return RichStringFromHtml(html, FFile.DefaultFont(), &FFile, true);
 }
 
 void TXlsxLegacyDrawingReader::ReadLegacyDrawings(const std::vector<std::u16string> &relationshipIds, int sheetIndex,

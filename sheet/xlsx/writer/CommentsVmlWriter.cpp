@@ -189,6 +189,7 @@ std::u16string TXlsxCommentsWriter::ControlTextHtml(const TRichString &text) con
     THtmlWriteOptions options;
     options.HtmlVersion = hvXhtml;
     options.EncoderMode = 3;
+    options.SizesInTwips = true;
     return RichStringToHtml(text, &FFile, base, options);
 }
 

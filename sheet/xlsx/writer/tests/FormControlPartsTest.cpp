@@ -154,12 +154,15 @@ TEST_F(FormControlParts, AControlsTextKeepsItsRuns) {
     constexpr int Bold = 1; // the font's style bit
     TZvFont bold = Book.DefaultFont();
     bold.Style |= Bold;
+    TZvFont large = Book.DefaultFont();
+    large.Size20 = 280;
     TRichString text = TRichString::Create(u"Go <now> & stop");
-    text.Runs = {TRTFRun::Create(3, bold), TRTFRun::Create(8, Book.DefaultFont())};
+    text.Runs = {TRTFRun::Create(3, bold), TRTFRun::Create(8, Book.DefaultFont()), TRTFRun::Create(11, large)};
     Book.AddButton(Cells(1, 5, 2, 7), u"Go", text, u"");
     TPackage package = Save(Book);
     const std::string vml = package.Text(u"/xl/drawings/vmlDrawing1.vml");
     EXPECT_NE(vml.find("<b>&lt;now&gt;</b>"), std::string::npos) << vml;
+    EXPECT_NE(vml.find("size = '280'"), std::string::npos) << vml;
 
     // Read back from the package, and from an .xls saved from what was read.
     TXlsFile again;
@@ -176,17 +179,20 @@ TEST_F(FormControlParts, AControlsTextKeepsItsRuns) {
         const TRichString back = book->ObjectPropertiesAt(1, u"", true)->GetText(nullptr);
         EXPECT_EQ(back.Text, text.Text);
         ASSERT_GE(back.Runs.size(), 2u);
-        const auto boldAt = [&](int at) {
+        const auto fontAt = [&](int at) {
             TZvFont font = book->DefaultFont();
             for (const TRTFRun &run : back.Runs)
                 if (run.FirstChar <= at)
                     font = run.Font;
-            return (font.Style & Bold) != 0;
+            return font;
         };
-        EXPECT_FALSE(boldAt(0));
-        EXPECT_TRUE(boldAt(3));
-        EXPECT_TRUE(boldAt(7));
-        EXPECT_FALSE(boldAt(8));
+        EXPECT_FALSE(fontAt(0).Style & Bold);
+        EXPECT_TRUE(fontAt(3).Style & Bold);
+        EXPECT_TRUE(fontAt(7).Style & Bold);
+        EXPECT_FALSE(fontAt(8).Style & Bold);
+        // Sizes go in twentieths of a point, as the legacy drawing takes them.
+        EXPECT_EQ(fontAt(8).Size20, book->DefaultFont().Size20);
+        EXPECT_EQ(fontAt(12).Size20, 280);
     }
 }
 

@@ -2,8 +2,9 @@
 # charts.xlsx (openpyxl): every chart family with its group options set;
 # objects.xlsx (xlsxwriter, then edited as Excel writes them): a picture whose blip has a
 # luminance effect, a photo layer with its own effect and a further extension; comments whose
-# part keeps an extension list after the comments; a button whose caption has a bold run; a data
-# bar and sparklines (extension lists of the sheet); a table and a validation.
+# part keeps an extension list after the comments; a button whose caption has a bold run; a check
+# box with its control-properties part; a data bar and sparklines (extension lists of the sheet);
+# a table and a validation.
 # Usage: make_element_books.py FOLDER
 import os, struct, sys, zipfile, zlib
 import openpyxl
@@ -89,6 +90,41 @@ sheet.data_validation('A10', {'validate': 'integer', 'criteria': 'between', 'min
 book.close()
 
 A14 = 'http://schemas.microsoft.com/office/drawing/2010/main'
+# A check box as Excel writes one: its VML shape, its entry in the sheet's control list and its
+# properties part.
+CHECK_BOX_SHAPE = (b'<v:shape id="_x0000_s1028" type="#_x0000_t201" style="position:absolute;margin-left:300pt;'
+                   b'margin-top:15pt;width:80pt;height:18pt;z-index:4" stroked="f" filled="f" o:insetmode="auto">'
+                   b'<v:textbox style="mso-direction-alt:auto" o:singleclick="f"><div style="text-align:left">'
+                   b'<font face="Calibri" size="220" color="#000000">Ready</font></div></v:textbox>'
+                   b'<x:ClientData ObjectType="Checkbox"><x:Anchor>6, 0, 1, 0, 7, 40, 2, 4</x:Anchor>'
+                   b'<x:AutoFill>False</x:AutoFill><x:AutoLine>False</x:AutoLine><x:TextVAlign>Center</x:TextVAlign>'
+                   b'<x:FmlaLink>$A$12</x:FmlaLink><x:Checked>1</x:Checked><x:NoThreeD/></x:ClientData></v:shape>')
+CTRL_PROP = b'http://schemas.openxmlformats.org/officeDocument/2006/relationships/ctrlProp'
+
+
+def control(shape_id, rel, name, attributes, cells):
+    marker = lambda tag, col, col_off, row, row_off: (
+        b'<xdr:%s><xdr:col>%d</xdr:col><xdr:colOff>%d</xdr:colOff><xdr:row>%d</xdr:row><xdr:rowOff>%d</xdr:rowOff>'
+        b'</xdr:%s>' % (tag, col, col_off, row, row_off, tag))
+    return (b'<mc:AlternateContent><mc:Choice Requires="x14"><control shapeId="%d" r:id="%s" name="%s"><controlPr '
+            b'%s><anchor moveWithCells="1" xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/'
+            b'spreadsheetDrawing">%s%s</anchor></controlPr></control></mc:Choice></mc:AlternateContent>' %
+            (shape_id, rel, name, attributes, marker(b'from', *cells[:4]), marker(b'to', *cells[4:])))
+
+
+CONTROLS = (b'<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">'
+            b'<mc:Choice xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main" Requires="x14">'
+            b'<controls>' +
+            control(1025, b'rId90', b'Button 1', b'defaultSize="0" print="0" autoFill="0" autoPict="0" macro="[0]!Run"',
+                    (4, 0, 9, 0, 5, 152400, 10, 95250)) +
+            control(1028, b'rId91', b'Check Box 4', b'defaultSize="0" autoFill="0" autoLine="0" autoPict="0"',
+                    (6, 0, 1, 0, 7, 381000, 2, 38100)) +
+            b'</controls></mc:Choice></mc:AlternateContent>')
+BUTTON_PROPERTIES = (b'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<formControlPr xmlns="http://'
+                     b'schemas.microsoft.com/office/spreadsheetml/2009/9/main" objectType="Button" lockText="1"/>')
+CONTROL_PROPERTIES = (b'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<formControlPr xmlns="http://'
+                      b'schemas.microsoft.com/office/spreadsheetml/2009/9/main" objectType="CheckBox" '
+                      b'checked="Checked" fmlaLink="$A$12" lockText="1" noThreeD="1"/>')
 with zipfile.ZipFile(made) as source, zipfile.ZipFile(os.path.join(folder, 'objects.xlsx'), 'w',
                                                        zipfile.ZIP_DEFLATED) as out:
     for item in source.infolist():
@@ -111,13 +147,25 @@ with zipfile.ZipFile(made) as source, zipfile.ZipFile(os.path.join(folder, 'obje
         elif name == '[Content_Types].xml':
             data = data.replace(b'<Default Extension="png"', b'<Default Extension="wdp" ContentType="image/'
                                 b'vnd.ms-photo"/><Default Extension="png"')
+            data = data.replace(b'</Types>', b''.join(
+                b'<Override PartName="/xl/ctrlProps/ctrlProp%d.xml" ContentType="application/vnd.ms-excel.'
+                b'controlproperties+xml"/>' % n for n in (1, 2)) + b'</Types>')
         elif name == 'xl/comments1.xml':
             data = data.replace(b'</commentList>', b'</commentList><extLst><ext uri="{6F2C1E8A-3B9D-4C57-9A0E-'
                                 b'21D4B7C3E5F1}" xmlns:kv="urn:example:plant"><kv:review state="open"/></ext>'
                                 b'</extLst>')
         elif name == 'xl/drawings/vmlDrawing1.vml':
             data = data.replace(b'>Press</font>', b'>Pre<b>ss</b></font>')
+            data = data.replace(b'</xml>', CHECK_BOX_SHAPE + b'</xml>')
+        elif name == 'xl/worksheets/sheet1.xml':
+            data = data.replace(b'<tableParts', CONTROLS + b'<tableParts')
+        elif name == 'xl/worksheets/_rels/sheet1.xml.rels':
+            data = data.replace(b'</Relationships>', b'<Relationship Id="rId90" Type="' + CTRL_PROP + b'" '
+                                b'Target="../ctrlProps/ctrlProp1.xml"/><Relationship Id="rId91" Type="' + CTRL_PROP +
+                                b'" Target="../ctrlProps/ctrlProp2.xml"/></Relationships>')
         out.writestr(name, data)
     out.writestr('xl/media/hdphoto1.wdp', png(2, 2, (200, 40, 40)))
+    out.writestr('xl/ctrlProps/ctrlProp1.xml', BUTTON_PROPERTIES)
+    out.writestr('xl/ctrlProps/ctrlProp2.xml', CONTROL_PROPERTIES)
 os.remove(made)
 os.remove(picture)
