@@ -524,6 +524,11 @@ void TControlChart::GraphNum(int Num) {
 
 void TControlChart::DateTimeSet(TDateTime dt, bool Flg) {
     FMaxTime = Flg ? dt : dt + FTimeWidth / 86400.0;
+    // The rows in hand are those of the last query's window: a database is asked for the new one.
+    if (FDBConnect) {
+        LoadDB();
+        return;
+    }
     RebuildWindow();
     FStyle();
 }

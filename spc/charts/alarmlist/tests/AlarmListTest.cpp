@@ -6,6 +6,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogDriver.h"
+#include "shared/remote/sql/AbstractSQL.h"
 #include "shared/services/xml/Encoding.h"
 #include "spc/charts/alarmlist/KSAlarmListFormU.h"
 #include "spc/charts/alarmlist/KSAlarmODBCU.h"
@@ -169,6 +170,44 @@ TEST_F(AlarmList, TheRowAtThePeriodsStartIsListedOverOdbc) {
                                         "2031/01/04||8|midnight#ffffff", "|||"}));
     EXPECT_EQ(List(Dsn, 3), (std::vector<std::string>{"2031/01/05 09:00:00|処置|交換|sub#c0c0c0",
                                                              "2031/01/04|処置|midnight|#c0c0c0", "|||"}));
+}
+
+// A source that fails is said in a box from each of the form's own ways to reload; the program
+// holding the form goes on. The remote server's error reaches a caller of LoadList itself.
+TEST_F(AlarmList, ASourceThatFailsIsSaidFromTheButtonsAndTheSelector) {
+    const int port = Server->Port();
+    Server.reset();
+    struct TCase {
+        std::string Dsn, Box;
+    };
+    for (const TCase &c : {TCase{"*127.0.0.1", "remote SQLite server 127.0.0.1:" + std::to_string(port) +
+                                                   " does not answer"},
+                           TCase{"KvNoSuchAlarmSource", "sql error : "}}) {
+        SCOPED_TRACE(c.Dsn);
+        TKSAlarmListForm form;
+        form.FRemotePort = port;
+        form.Settings = Settings(c.Dsn);
+        form.FillListKinds();
+        for (const char *way : {"Button2", "Button1", "ComboBox1"}) {
+            SCOPED_TRACE(way);
+            ClearRecordedMessages();
+            if (std::string(way) == "ComboBox1")
+                emit form.Selector()->currentIndexChanged(1);
+            else
+                form.findChild<QPushButton *>(way)->click();
+            ASSERT_EQ(RecordedMessages().size(), 1u);
+            EXPECT_EQ(RecordedMessages()[0].Text, c.Box);
+            EXPECT_EQ(form.Grid()->rowCount(), 1);
+        }
+        ClearRecordedMessages();
+        if (c.Dsn.starts_with("*")) {
+            EXPECT_THROW(form.LoadList(), ESQLerror);
+            EXPECT_TRUE(RecordedMessages().empty());
+        } else {
+            form.LoadList();
+            EXPECT_EQ(RecordedMessages().size(), 1u);
+        }
+    }
 }
 
 TEST_F(AlarmList, SelectorPeriodControlsAndDocument) {

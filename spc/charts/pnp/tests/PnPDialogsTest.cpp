@@ -140,8 +140,12 @@ TEST_F(PnPDialogs, RuleSetWritesTheGridAndTheScript) {
         QTableWidget *grid = dialog.Grid();
         grid->item(9, 0)->setText("7a");
         grid->item(9, 3)->setText("七");
-        grid->item(10, 0)->setText("1e300");
-        grid->item(11, 0)->setText("-3e9");
+        grid->item(10, 0)->setText("99999999999");
+        grid->item(11, 0)->setText("-99999999999");
+        grid->item(12, 0)->setText("1e3");
+        grid->item(13, 0)->setText(" 2e1x");
+        grid->item(14, 0)->setText("2.9");
+        grid->item(15, 0)->setText("");
         TDialogDriver::ChooseColor(0x00FF00);
         dialog.ChooseColor(9);
         EXPECT_EQ(grid->item(9, 1)->text().toStdString(), "00ff00");
@@ -154,6 +158,11 @@ TEST_F(PnPDialogs, RuleSetWritesTheGridAndTheScript) {
     // A rule number no integer holds stays at the nearest end.
     EXPECT_EQ(rules[10].RuleNo, std::numeric_limits<int>::max());
     EXPECT_EQ(rules[11].RuleNo, std::numeric_limits<int>::lowest());
+    // The number is a whole number: its leading digits, 0 without any.
+    EXPECT_EQ(rules[12].RuleNo, 1);
+    EXPECT_EQ(rules[13].RuleNo, 2);
+    EXPECT_EQ(rules[14].RuleNo, 2);
+    EXPECT_EQ(rules[15].RuleNo, 0);
     EXPECT_EQ(s.TCLRule, "proc Func {i} { return 0 }");
 }
 
