@@ -453,6 +453,7 @@ TEST_F(ChartList, AnItemTakesItsDocumentByVersion) {
         bool Own, Hi, Spec;
     } histo[] = {{0, true, 12, 8, false, true, true},   {0, false, 12, 12, false, false, false},
                  {0, false, 9, 9, true, false, true},   {0, false, 12, 11.999, false, false, true},
+                 {0, false, 8, 12, false, false, true},
                  {1, true, 12, 8, false, false, false}};
     for (const auto &k : histo) {
         TPFormat pf;
