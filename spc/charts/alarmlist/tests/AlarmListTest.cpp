@@ -292,6 +292,29 @@ TEST_F(AlarmList, DataSourceDialog) {
     EXPECT_EQ(record.DefaultDays, 7);
 }
 
+// A remote server that does not answer the table list is said when the name's field is left
+// and on OK; the dialog stays open and Cancel keeps the record.
+TEST_F(AlarmList, DataSourceDialogSaysARemoteServerThatDoesNotAnswer) {
+    const int port = Server->Port();
+    Server.reset();
+    Todbc record = Settings("*127.0.0.1");
+    const Todbc before = record;
+    TKSAlarmODBC dialog(record, true, port);
+    const std::string box = "remote SQLite server 127.0.0.1:" + std::to_string(port) + " does not answer";
+    TDialogDriver::OnNextModal([&](QDialog &d) {
+        dialog.ComboBox1Exit();
+        ASSERT_FALSE(RecordedMessages().empty());
+        EXPECT_EQ(RecordedMessages().back().Text.rfind(box, 0), 0u) << RecordedMessages().back().Text;
+        ClearRecordedMessages();
+        TDialogDriver::Click(d, "OK");
+        ASSERT_EQ(RecordedMessages().size(), 1u);
+        EXPECT_EQ(RecordedMessages()[0].Text.rfind(box, 0), 0u) << RecordedMessages()[0].Text;
+        TDialogDriver::Click(d, "Button2");
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(record, before);
+}
+
 // The English dialog: a data source that is not listed is refused, one typed in another case is
 // stored as listed; a kind that is not offered is kept as its row holds it, without checks.
 std::string LowerAscii(std::string text) {
