@@ -2,6 +2,7 @@
 // and scale checks, the rule grid, the period buttons and checks, the CSV settings and the query
 // the table picker builds.
 #include "spc/charts/pnp/PnPDialogs.h"
+#include "outside/sqliteserver/SqliteServer.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 #include "shared/remote/sql/SqlText.h"
@@ -12,6 +13,7 @@
 #include "testing/TempFolder.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -393,6 +395,44 @@ TEST_F(PnPDialogs, TablePickerBuildsTheQuery) {
                                 "and \"TM\" <= :tto\r\n---");
     EXPECT_TRUE(form.Props.DBConnect);
     EXPECT_FALSE(form.Props.CSVConnect);
+}
+
+// The table picker over the remote SQLite server lists its tables and a table's columns; a
+// server whose file is no database leaves the lists empty and says why.
+TEST_F(PnPDialogs, TablePickerOverTheRemoteServer) {
+    TTempFolder folder;
+    std::string out;
+    ASSERT_EQ(RunProgram({"sqlite3", folder.File("t.db"), "create table T (TM real, KEYCOL text, NCOL int, NPCOL int)"},
+                         &out),
+              0);
+    folder.Write("garbage.db", std::string(4096, 'x'));
+    for (bool garbage : {false, true}) {
+        SCOPED_TRACE(garbage ? "no database" : "database");
+        ClearRecordedMessages();
+        TSqliteServer server(folder.File(garbage ? "garbage.db" : "t.db"));
+        ASSERT_TRUE(server.Start("127.0.0.1", 0));
+        TChartTableChoice choice{"*127.0.0.1", "", "", "", "", {}};
+        TChartTableSet picker(choice, {{"Key", ""}, {"n", ""}, {"np", ""}, {"Where", ""}}, server.Port());
+        auto *table = picker.findChild<QComboBox *>("Table");
+        ASSERT_NE(table, nullptr);
+        if (garbage) {
+            EXPECT_EQ(table->count(), 0);
+            ASSERT_FALSE(RecordedMessages().empty());
+            EXPECT_NE(RecordedMessages().back().Text.find("not a database"), std::string::npos)
+                << RecordedMessages().back().Text;
+            continue;
+        }
+        ASSERT_EQ(table->count(), 1);
+        EXPECT_EQ(table->itemText(0).toStdString(), "T");
+        TDialogDriver::OnNextModal([](QDialog &d) {
+            TDialogDriver::SetItemIndex(d, "Table", 0);
+            TDialogDriver::Click(d, "Cancel");
+        });
+        picker.Execute();
+        EXPECT_EQ(picker.Grid()->rowCount(), 4);
+        EXPECT_EQ(picker.Grid()->item(1, 1)->text().toStdString(), "KEYCOL");
+        EXPECT_TRUE(RecordedMessages().empty());
+    }
 }
 
 } // namespace
