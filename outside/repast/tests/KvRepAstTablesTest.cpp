@@ -7,6 +7,9 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "mail/common/MailJob.h"
+#include "mail/common/tests/MailTestServers.h"
+#include "shared/services/secrets/PasswordProtection.h"
 #include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
@@ -600,6 +603,36 @@ print('searched')
         << out;
     for (const char *saved : {"/R/20200401.XLSX", "/R/20200401.XLS"})
         EXPECT_EQ(Python(search, Folder.Path() + saved), "searched\n") << saved;
+    // Mailed by the batch mailer, the attachments as the receiver takes them out of the message.
+    TMailServer smtp("smtp", Folder.File("smtp"));
+    TMailJob job;
+    job.FromAddr = "plant@localhost";
+    job.SmtpServer = "127.0.0.1";
+    job.SmtpPort = std::to_string(smtp.Port());
+    job.To = {"運転課 <operator@localhost>"};
+    job.Subject = "daily report";
+    job.AttachPaths = {Folder.Path() + "/R/20200401.XLSX", Folder.Path() + "/R/20200401.XLS"};
+    TPasswordProtector protector(Folder.File("config/korvane/settings.key"));
+    Folder.Write("report.kim", WriteMailJob(job, protector, TMailJobFormat::Batch));
+    EXPECT_EQ(RunProgram({"/usr/bin/env", "XDG_CONFIG_HOME=" + Folder.File("config"),
+                          "KORVANE_REGISTRY_DIR=" + Folder.File("registry"), "QT_QPA_PLATFORM=offscreen",
+                          std::string(KV_BIN_DIR) + "/KvBatchMailer", "/r", Folder.File("report.kim")}),
+              180);
+    ASSERT_EQ(smtp.Messages().size(), 1u);
+    std::string names;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, os, email, email.policy\n"
+                          "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)\n"
+                          "for part in m.iter_attachments():\n"
+                          "    open(os.path.join(sys.argv[2], 'mailed-' + part.get_filename()), 'wb')"
+                          ".write(part.get_payload(decode=True))\n"
+                          "    print(part.get_filename())\n",
+                          smtp.Messages()[0], Folder.Path()},
+                         &names),
+              0);
+    EXPECT_EQ(names, "20200401.XLSX\n20200401.XLS\n");
+    for (const char *mailed : {"/mailed-20200401.XLSX", "/mailed-20200401.XLS"})
+        EXPECT_EQ(Python(search, Folder.Path() + mailed), "searched\n") << mailed;
     EXPECT_EQ(Python("import sys, openpyxl\n"
                      "s = openpyxl.load_workbook(sys.argv[1])['Log']\n"
                      "print([s.cell(r, 1).value for r in range(1, 7)])\n",
