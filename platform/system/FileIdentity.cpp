@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <sstream>
 
@@ -36,7 +37,7 @@ bool TryParseFileIdentity(const std::string &text, TFileIdentity &identity) {
             return false;
         at = end + 1;
     }
-    if (numbers[3] >= 1000000000ULL)
+    if (numbers[2] > static_cast<unsigned long long>(LLONG_MAX) || numbers[3] >= 1000000000ULL)
         return false;
     identity = {static_cast<dev_t>(numbers[0]), static_cast<ino_t>(numbers[1]), static_cast<long long>(numbers[2]),
                 static_cast<long>(numbers[3])};

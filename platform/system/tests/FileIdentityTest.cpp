@@ -41,6 +41,8 @@ TEST(FileIdentity, TheTextForm) {
         {"1:2:3:4 ", false},
         {"18446744073709551615:1:1:1", true},
         {"18446744073709551616:1:1:1", false},
+        {"1:1:9223372036854775807:1", true},
+        {"1:1:9223372036854775808:1", false},
     };
     for (const auto &c : cases) {
         TFileIdentity identity;
