@@ -665,14 +665,14 @@ print('searched')
 TEST_F(KvRepAstTables, AUnionOfTablesWithDifferentColumns) {
     const char *const make = R"(
 import sys, zipfile, os, xlsxwriter
-out, save, extra = sys.argv[1], sys.argv[2], sys.argv[3]
+out, save, extra, source = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 book = xlsxwriter.Workbook(out)
 sheet = book.add_worksheet('Tables')
 sheet.write_row('A2', ['<#U.N>', '<#U.VAL>', '<#U.Y>'] + ([extra] if extra else []))
 book.define_name('__U__', '=Tables!$A$2:$D$2')
 config = book.add_worksheet('<#CONFIG>')
 config.write('A10', 'U')
-config.write('B10', 'UNION(A;B)')
+config.write('B10', source)
 sheet.insert_textbox('H2', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + save + '\nSEQUENCE_NO: 0',
                      {'width': 260, 'height': 90})
 sheet.insert_textbox('H8', 'QUERY_SQL\nNAME: A\nDSN: KvTables\nSQL: select N, VAL from LOG where N <= 2 order by N',
@@ -693,17 +693,23 @@ os.replace(out + '.tmp', out)
                              "s = openpyxl.load_workbook(sys.argv[1])['Tables']\n"
                              "for r in range(2, 6):\n"
                              "    print(*[s.cell(r, c).value for c in range(1, 4)])\n";
+    const char *const both = "1 1.5 None\n2 3 None\n4 None 40\n5 None 50\n";
+    const char *const missing = "KvRepAst: warning: data source \"KvTables\": column not in table A: NOPE\n";
     const struct {
-        const char *Extra;
+        const char *Extra, *Source;
         int Exit;
-        const char *Said;
+        const char *Said, *Rows;
     } cases[] = {
-        {"", 0, ""},
-        {"<#U.NOPE>", 3, "KvRepAst: warning: data source \"KvTables\": column not in table A: NOPE\n"},
+        {"", "UNION(A;B)", 0, "", both},
+        {"<#U.NOPE>", "UNION(A;B)", 3, missing, both},
+        {"<#U.NOPE>", "UNION(A;A)", 3, missing, "1 1.5 None\n2 3 None\n1 1.5 None\n2 3 None\n"},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.Source);
         const std::string made = Folder.File("union.xlsx");
-        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, Folder.Path() + "/R/{YYYY}{MM}{DD}", c.Extra}), 0);
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, Folder.Path() + "/R/{YYYY}{MM}{DD}", c.Extra,
+                              c.Source}),
+                  0);
         std::string out;
         EXPECT_EQ(Run(made, out), c.Exit) << out;
         const std::string said = c.Said;
@@ -714,8 +720,7 @@ os.replace(out + '.tmp', out)
             ASSERT_NE(first, std::string::npos) << out;
             EXPECT_EQ(out.find("NOPE", first + said.size()), std::string::npos) << out;
         }
-        EXPECT_EQ(Python(read, Folder.Path() + "/R/20200401.XLSX"), "1 1.5 None\n2 3 None\n4 None 40\n5 None 50\n")
-            << c.Extra;
+        EXPECT_EQ(Python(read, Folder.Path() + "/R/20200401.XLSX"), c.Rows) << c.Extra;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/StrUtils.h"
@@ -478,7 +479,9 @@ int TUnionDataTable::GetColumn(const std::u16string &name) {
     // and the first that has it gives the caption. A table without it is no fault while another
     // has it.
     int found = -1;
-    auto ofSeveral = std::make_shared<TColumnOfSeveral>(FTables.size());
+    // A table named twice (UNION(A;A)) answers once.
+    const std::set<TVirtualDataTable *> distinct(FTables.begin(), FTables.end());
+    auto ofSeveral = std::make_shared<TColumnOfSeveral>(distinct.size());
     for (TVirtualDataTable *table : FTables) {
         const int column = table->GetColumnOfSeveral(name, ofSeveral);
         if (column >= 0 && found < 0) {
