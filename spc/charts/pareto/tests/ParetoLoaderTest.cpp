@@ -176,10 +176,12 @@ TEST_F(ParetoDb, RemoteFailuresKeepTheChart) {
     EXPECT_FALSE(Load("*127.0.0.1", "select 'A', 1\r\n---\r\nselect nonsense from nowhere\r\n---\r\n"));
     server.reset();
     EXPECT_FALSE(Load("*127.0.0.1", "select 'A', 1\r\n---\r\n"));
+    EXPECT_FALSE(Load("*127.0.0.1:notaport", "select 'A', 1\r\n---\r\n")) << "a port that is no port";
     const auto messages = RecordedMessages();
-    ASSERT_EQ(messages.size(), 2u);
+    ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0].Text, "SQL文が不正です");
     EXPECT_EQ(messages[1].Text, "SQL文が不正です");
+    EXPECT_EQ(messages[2].Text, "SQL文が不正です");
 }
 
 TEST(ParetoStatements, SplitAndDates) {

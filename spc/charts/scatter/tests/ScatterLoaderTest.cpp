@@ -116,6 +116,10 @@ TEST_F(ScatterDb, FailuresGiveWhatWasReadBefore) {
     EXPECT_EQ(Load("*127.0.0.1", "select 'a', 1, 2\r\n---\r\nselect nonsense from nowhere\r\n---\r\n"),
               (TScatterPoints{{"a", 1, 2}}));
     EXPECT_TRUE(RecordedMessages().back().Text.starts_with("SQLError:"));
+    ClearRecordedMessages();
+    EXPECT_TRUE(Load("*127.0.0.1:notaport", "select 'a', 1, 2\r\n---\r\n").empty()) << "a port that is no port";
+    ASSERT_FALSE(RecordedMessages().empty());
+    EXPECT_NE(RecordedMessages().back().Text.find("the port is not a number"), std::string::npos);
 }
 
 // A period set on the form with a database behind it is asked of the database, through ODBC
