@@ -132,10 +132,11 @@ TChartTableSet::TChartTableSet(TChartTableChoice &choice, std::vector<TChartColu
 }
 
 void TChartTableSet::ListTables() {
-    auto db = OpenSqlConnection(FChoice.DataSource, FChoice.Login, FChoice.Password, FRemotePort);
     FTables.clear();
-    // A source that fails to list leaves the lists empty and says why; the dialog goes on.
+    // A source that fails to list (or whose text names no port) leaves the lists empty and says
+    // why; the dialog goes on.
     try {
+        auto db = OpenSqlConnection(FChoice.DataSource, FChoice.Login, FChoice.Password, FRemotePort);
         if (db && db->Connected())
             db->GetTableNames(FTables);
     } catch (const ESQLerror &e) {
@@ -155,8 +156,8 @@ void TChartTableSet::TableChosen() {
     const std::string table = FTable->Text();
     TStringList columns;
     if (Contains(FTables, table)) {
-        auto db = OpenSqlConnection(FChoice.DataSource, FChoice.Login, FChoice.Password, FRemotePort);
         try {
+            auto db = OpenSqlConnection(FChoice.DataSource, FChoice.Login, FChoice.Password, FRemotePort);
             if (db && db->Connected())
                 db->GetColumnNames(table, columns);
         } catch (const ESQLerror &e) {

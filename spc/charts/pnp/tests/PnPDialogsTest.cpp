@@ -433,6 +433,13 @@ TEST_F(PnPDialogs, TablePickerOverTheRemoteServer) {
         EXPECT_EQ(picker.Grid()->item(1, 1)->text().toStdString(), "KEYCOL");
         EXPECT_TRUE(RecordedMessages().empty());
     }
+    // A source text whose port is no port: said, the lists empty, the picker open.
+    ClearRecordedMessages();
+    TChartTableChoice choice{"*127.0.0.1:notaport", "", "", "T", "", {}};
+    TChartTableSet picker(choice, {{"Key", ""}}, 0);
+    EXPECT_EQ(picker.findChild<QComboBox *>("Table")->count(), 0);
+    ASSERT_FALSE(RecordedMessages().empty());
+    EXPECT_NE(RecordedMessages().back().Text.find("the port is not a number"), std::string::npos);
 }
 
 } // namespace
