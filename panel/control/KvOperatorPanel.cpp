@@ -184,6 +184,10 @@ void TKvOperatorPanel::LoadPanelDocument() {
         if (FServer.InBrowser) {
             DebugTrace("DEBUG2015ab Start Serialize >>" + m_strSRC + "<<");
             load = m_strSRC.size() >= 4 && Upper(m_strSRC.substr(m_strSRC.size() - 4)) == ".KVP";
+            // Another page's address is ignored whole: the panel shown and its logged-in
+            // operator stay as they are.
+            if (!load)
+                return;
         }
         if (load) {
             try {

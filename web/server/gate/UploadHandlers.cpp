@@ -105,8 +105,12 @@ bool IsOptionWord(const std::string &word) {
            std::all_of(word.begin() + 1, word.end(), [](unsigned char b) { return std::isalnum(b) != 0; });
 }
 
+// A number, or a date word as the operator panel passes it on: one letter, then the digits
+// ("r20230405" from a report line "KvRepAst /DA r20230405 Daily.krp").
 bool IsNumberWord(const std::string &word) {
-    return std::all_of(word.begin(), word.end(), [](unsigned char b) { return std::isdigit(b) != 0; });
+    const size_t from = !word.empty() && std::isalpha(static_cast<unsigned char>(word[0])) ? 1 : 0;
+    return word.size() > from &&
+           std::all_of(word.begin() + static_cast<long>(from), word.end(), [](unsigned char b) { return std::isdigit(b) != 0; });
 }
 
 } // namespace

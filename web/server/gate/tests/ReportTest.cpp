@@ -240,11 +240,14 @@ TEST(ReportRun, OutputsStayReportsInTheReportFolder) {
     EXPECT_EQ(args, (std::vector<std::string>{"/C", "20200401", "/r/out.csv", "/r/daily.krp"}));
     ASSERT_TRUE(TryReportRunArguments("/X 20200401 Out.XLSX daily.krp", "/r/", args));
     EXPECT_EQ(args[2], "/r/Out.XLSX");
+    // The operator panel's aggregation of a report line "KvRepAst /DA r20230405 daily.krp".
+    ASSERT_TRUE(TryReportRunArguments("/DA r20230405 daily.krp", "/r/", args));
+    EXPECT_EQ(args, (std::vector<std::string>{"/DA", "r20230405", "/r/daily.krp"}));
     for (const char *refused :
          {"/C 20200401 victim.ini daily.krp", "/C 20200401 Makefile daily.krp", "/C 20200401 ../out.csv daily.krp",
           "/C 20200401 /tmp/out.csv daily.krp", "/C 20200401 a/out.csv daily.krp", "/C 20200401 ..csv daily.krp",
           "/C 20200401 out.krp daily.krp", "/C 20200401 C:out.csv daily.krp", "--snapshot x.png daily.krp",
-          "/C- 20200401 out.csv daily.krp"})
+          "/C- 20200401 out.csv daily.krp", "/DA rr20230405 daily.krp", "/DA r daily.krp", "/DA r2023x daily.krp"})
         EXPECT_FALSE(TryReportRunArguments(refused, "/r/", args)) << refused;
 }
 
