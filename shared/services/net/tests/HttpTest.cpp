@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -151,6 +152,10 @@ TEST(InternetRequest, AServerAtAnIPv6AddressIsReached) {
     const int port = ntohs(at.sin6_port);
     std::string seen;
     std::thread server([&] {
+        // A client that never comes must not hold the test.
+        pollfd waiting{listener, POLLIN, 0};
+        if (::poll(&waiting, 1, 10000) != 1)
+            return;
         const int client = ::accept(listener, nullptr, nullptr);
         char buffer[4096];
         for (long n; seen.find("\r\n\r\n") == std::string::npos && (n = ::recv(client, buffer, sizeof buffer, 0)) > 0;)
