@@ -130,8 +130,9 @@ bool TryReportRunArguments(const std::string &body, const std::string &reportDir
     }
     if (args.empty())
         return false;
-    if (args.size() == 1) {
-        // Without a blank the text goes on unchanged; it still names no path of its own.
+    if (args.size() == 1 && body.find(' ') == std::string::npos) {
+        // Without a blank the text goes on unchanged; it still names no path of its own. With
+        // one (the panel's " Daily.krp" of a line without arguments) the word is the definition.
         std::string rest = args[0][0] == '/' ? args[0].substr(1) : args[0];
         return rest.find_first_of("/\\:") == std::string::npos && rest.find("..") == std::string::npos;
     }

@@ -229,6 +229,11 @@ TEST(ReportRun, ArgumentsAreAVectorInTheReportFolder) {
     EXPECT_EQ(args, std::vector<std::string>{"one"});
     ASSERT_TRUE(TryReportRunArguments("/X Daily.krp", "/r/", args));
     EXPECT_EQ(args, (std::vector<std::string>{"/X", "/r/Daily.krp"}));
+    // A blank before the only word (the operator panel's aggregation without arguments): the
+    // word is the definition in the report folder.
+    ASSERT_TRUE(TryReportRunArguments(" Daily.krp", "/r/", args));
+    EXPECT_EQ(args, std::vector<std::string>{"/r/Daily.krp"});
+    EXPECT_FALSE(TryReportRunArguments(" Daily.xls", "/r/", args));
     for (const char *refused : {"/X ../x.krp", "/X Daily.sh", "/X a;rm.krp\x01", "a/b", "../x Daily.krp", ""})
         EXPECT_FALSE(TryReportRunArguments(refused, "/r/", args)) << refused;
 }
