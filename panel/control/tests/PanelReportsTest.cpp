@@ -8,6 +8,7 @@
 #include "GateTestSupport.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/DateTime.h"
+#include "shared/services/net/InternetRequest.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -293,7 +294,9 @@ TEST(PanelReportsOnTheWebServer, SettingsAndAggregationsReachTheRunningServer) {
     TGateFixture gate;
     const std::string bin = gate.Folder.File("bin");
     std::filesystem::create_directories(bin);
-    gate.Folder.Write("bin/KvRepAst", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/args.log\"\n");
+    // The assistant records its arguments and makes the workbook it is asked for.
+    gate.Folder.Write("bin/KvRepAst", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/args.log\"\n"
+                                      "[ \"$1\" = /X ] && printf 'report %s' \"$2\" > \"$3\"\nexit 0\n");
     std::filesystem::permissions(bin + "/KvRepAst", std::filesystem::perms::owner_all);
     TRegistry registry(THive::HKLM);
     ASSERT_TRUE(registry.OpenKey("\\Software\\Ryx\\Korvane\\Net", true));
@@ -309,6 +312,7 @@ TEST(PanelReportsOnTheWebServer, SettingsAndAggregationsReachTheRunningServer) {
     TPanelReports reports(nullptr, server, noLibrary.Path());
     reports.Location = [&] { return "http://127.0.0.1:" + std::to_string(gate.Port()) + "/panel/a.kvp"; };
     reports.AskReportDate = [] { return std::optional<TDateTime>(EncodeDate(2024, 1, 2)); };
+    reports.Today = [] { return EncodeDate(2024, 3, 5) + 0.75; };
     std::string reply;
     long long length = 0;
     EXPECT_EQ(reports.LoadReportSetting("reports/Daily.krp", reply, length), PostSucceeded);
@@ -320,4 +324,13 @@ TEST(PanelReportsOnTheWebServer, SettingsAndAggregationsReachTheRunningServer) {
     std::ifstream in(bin + "/args.log");
     std::string args((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(args, gate.Folder.File("rep") + "/Daily.krp\n");
+
+    // A report line of a day becomes the page's report address, which the server makes.
+    parameter = "KvRepAst.exe /DIX r20240105 reports/Daily.krp";
+    EXPECT_TRUE(reports.PrepareExternalProgram(parameter));
+    const std::string url = "http://127.0.0.1:" + std::to_string(gate.Port()) + "/REP_Daily20240105.xls";
+    EXPECT_EQ(parameter, "iexplore \"" + url + "\"");
+    std::string report;
+    EXPECT_EQ(GetDataFromInternet(url, nullptr, 0, &report), 200);
+    EXPECT_EQ(report, "report 20240105");
 }
