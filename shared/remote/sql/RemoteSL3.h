@@ -5,6 +5,7 @@
 
 #include "shared/remote/sql/AbstractSQL.h"
 #include "shared/remote/sql/TcpClient.h"
+#include "shared/services/net/InternetRequest.h"
 
 class TRemoteSQLite3 : public TAbstractSQL {
 public:
@@ -13,10 +14,10 @@ public:
     int32_t fServerPort = 3778;
     // The most rows a status line may announce: a larger count is a bad reply.
     static constexpr int32_t MaxReplyRows = 10000000;
-    // The most one reply may hold, as the controls' web reads take: its lines, each counted with
-    // RowKeepBytes beside its text (what keeping a row costs its reader). Past it the reply is
-    // refused and its connection closed.
-    static constexpr size_t MaxReplyBytes = 64u * 1024 * 1024;
+    // The most one reply may hold, the bound of the controls' web reads: its lines, each counted
+    // with RowKeepBytes beside its text (what keeping a row costs its reader). Past it the reply
+    // is refused and its connection closed.
+    static constexpr size_t MaxReplyBytes = ::MaxReplyBytes;
     static constexpr size_t RowKeepBytes = 32;
 
     TRemoteSQLite3() = default;
