@@ -210,7 +210,8 @@ TEST_F(ScreenRuntime, TheDictionaryOfTheLanguageComesFromTheWebServer) {
     std::ofstream(folder + "/LookupDic.txt", std::ios::binary) << utf16;
     OpenLive("http://127.0.0.1:" + std::to_string(Gate.Port()) + "/plant.kda");
     EXPECT_EQ(Ctrl->Dictionary, nullptr);
-    ASSERT_TRUE(Tagger->Write(".127.0.0.1_Kv_LANG", "2"));
+    // The integer part of the language tag chooses the column: 2.7 is language 2.
+    ASSERT_TRUE(Tagger->Write(".127.0.0.1_Kv_LANG", "2.7"));
     ASSERT_TRUE(Pump([&] { return Ctrl->Dictionary != nullptr; }, 15000));
     EXPECT_EQ(*Ctrl->Dictionary, (std::map<std::string, std::string>{{"Level", "Niveau"}}));
     std::filesystem::remove(folder + "/LookupDic.txt");
