@@ -146,7 +146,11 @@ bool TryReportRunArguments(const std::string &body, const std::string &reportDir
             return false;
         word = reportDir + word;
     }
+    // The record editor of a browser page names the definition by the path its panel was given;
+    // the panel fetched that definition by its name from the report folder, so the name is run.
     std::string &last = args.back();
+    if (last.find("..") == std::string::npos)
+        last = last.substr(last.find_last_of("/\\") + 1);
     if (!IsPlainFileName(last) || !EndsWithNoCase(last, ".krp"))
         return false;
     last = reportDir + last;

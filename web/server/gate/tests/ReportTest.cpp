@@ -253,6 +253,16 @@ TEST(ReportRun, ArgumentsAreAVectorInTheReportFolder) {
     ASSERT_TRUE(TryReportRunArguments(" Daily.krp", "/r/", args));
     EXPECT_EQ(args, std::vector<std::string>{"/r/Daily.krp"});
     EXPECT_FALSE(TryReportRunArguments(" Daily.xls", "/r/", args));
+    // The record editor's aggregation names the definition by the path its panel was given.
+    for (const char *editor : {"/AED 2024030513 reports/Daily.krp", "/APED 202403 C:\\rep\\Daily.krp",
+                               "/AED 2024030513 Daily.krp"}) {
+        ASSERT_TRUE(TryReportRunArguments(editor, "/r/", args)) << editor;
+        EXPECT_EQ(args.back(), "/r/Daily.krp") << editor;
+        EXPECT_EQ(args.size(), 3u) << editor;
+    }
+    for (const char *refused : {"/AED 2024030513 reports/../Daily.krp", "/AED 2024030513 reports/",
+                                "/AED 2024030513 C:Daily.krp", "/AED 2024/03/05 Daily.krp", "/A 2024/03/05 x"})
+        EXPECT_FALSE(TryReportRunArguments(refused, "/r/", args)) << refused;
     for (const char *refused : {"/X ../x.krp", "/X Daily.sh", "/X a;rm.krp\x01", "a/b", "../x Daily.krp", ""})
         EXPECT_FALSE(TryReportRunArguments(refused, "/r/", args)) << refused;
 }
