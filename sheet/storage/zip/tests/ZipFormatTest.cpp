@@ -125,11 +125,14 @@ TEST(ZipFormat, EndRecordSearch) {
     Put16At(lying, lying.size() - 2, 50);
     lying += std::string(100, 'c');
     EXPECT_EQ(ErrorOf([&] { ReadArchive(lying); }), ZipMessages::InvalidZipFile);
-    // A comment longer than one search window.
-    std::string longComment = zip;
-    Put16At(longComment, longComment.size() - 2, 5000);
-    longComment += std::string(5000, 'c');
-    EXPECT_EQ(ReadArchive(longComment)[0].second, "data");
+    // Comments longer than one search window, with the end record across a window border, up to
+    // the longest a 16-bit length can say.
+    for (int length : {5000, 1024 - 22 + 10, 65535}) {
+        std::string longComment = zip;
+        Put16At(longComment, longComment.size() - 2, length);
+        longComment += std::string(length, 'c');
+        EXPECT_EQ(ReadArchive(longComment)[0].second, "data") << length;
+    }
 }
 
 // A stream that only claims its size: nothing of it is read before the size check.
