@@ -56,6 +56,12 @@ TEST(DrawingMLColor, ContainersGiveTheBaseColourAndItsTransforms) {
         {"<fgClr><prstClr val=\"darkSlateGrey\"/></fgClr>", dcPreset, 39, {}},
         {"<fgClr><prstClr val=\"dkSlateGray\"/></fgClr>", dcPreset, 39, {}},
         {"<dk1><sysClr val=\"windowText\" lastClr=\"000000\"/></dk1>", dcSystem, 30, {}},
+        // The ends of the preset and system lists; a name of neither is the automatic colour.
+        {"<a><prstClr val=\"aliceBlue\"/></a>", dcPreset, 1, {}},
+        {"<a><prstClr val=\"yellowGreen\"/></a>", dcPreset, 140, {}},
+        {"<a><prstClr val=\"yellowGreenish\"/></a>", dcRGB, 0x000000, {}},
+        {"<a><sysClr val=\"3dDkShadow\"/></a>", dcSystem, 1, {}},
+        {"<a><sysClr val=\"windowTexts\"/></a>", dcRGB, 0x000000, {}},
         {"<a><schemeClr val=\"phClr\"><shade val=\"50000\"/><comp/><hueOff val=\"60000\"/></schemeClr></a>",
          dcTheme,
          -1,
