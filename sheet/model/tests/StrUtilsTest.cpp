@@ -6,6 +6,7 @@
 
 #include "TestText.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/core/StrUtils.h"
 
 using namespace sheet;
@@ -104,6 +105,13 @@ TEST(StringHelpers, CultureOrderOfModes) {
     EXPECT_NE(StrCompareByMode(u"\uFF71", u"\u30A2", 3), 0);
     // Texts the collator ties (an ignorable control) still differ.
     EXPECT_NE(StrCompareByMode(u"a\u0001", u"a", 3), 0);
+    // Modes 2 and 3 follow the current culture, 1 the invariant one: Japanese orders kanji by reading.
+    ASSERT_TRUE(SetCurrentCulture(u"ja-JP"));
+    EXPECT_EQ(StrCompareByMode(u"\u6F22", u"\u5B57", 3), -1);
+    EXPECT_EQ(StrCompareByMode(u"\u6F22", u"\u5B57", 2), -1);
+    EXPECT_EQ(StrCompareByMode(u"\u6F22", u"\u5B57", 1), 1);
+    EXPECT_EQ(StrCompareByMode(u"_", u"1", 3), -1);
+    SetCurrentCulture(u"");
     // Ordinal modes keep code-unit order.
     EXPECT_EQ(StrCompareByMode(u"\u00E9", u"f", 0), 1);
     EXPECT_EQ(StrCompareByMode(u"_", u"1", 4), 1);
