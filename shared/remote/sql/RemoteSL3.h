@@ -42,10 +42,10 @@ public:
 
     int32_t RecordCount() const { return fRecCount; }
     TTcpClient &Client() { return fTcpClient; }
-
-private:
     // "remote SQLite server HOST:PORT", as the messages name it.
     std::string ServerName() const;
+
+private:
     // The reply's next line (its status line first), by the deadline of its request.
     bool ReceiveReplyLine(std::string &line, bool status);
     void StartReply();

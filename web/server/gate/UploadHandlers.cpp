@@ -167,6 +167,10 @@ void WatchReportLaunch(TWebServer &server, std::vector<std::string> args) {
     TProcessOptions options;
     if (!list.empty())
         options.Environment = {{ReportOutputsVariable, list}};
+    // The assistant checks each write into the folder against what runs wrote there, so that a
+    // file put in by hand meanwhile under an output's name is left alone.
+    options.Environment.push_back({ReportFolderVariable, folder});
+    options.Environment.push_back({ReplaceableOutputsVariable, ReplaceableReportOutputs(folder)});
     TProcess assistant;
     if (assistant.Start(args, options)) {
         int ran = 0;
