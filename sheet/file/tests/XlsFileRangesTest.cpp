@@ -627,6 +627,48 @@ TEST(XlsFileRanges, ABlockCopiedToAnotherWorkbookBringsTheStyleItsFormatsAreBase
     EXPECT_EQ(out, "['Gauge'] 0.000 1.5\n");
 }
 
+// Whole rows (columns) inserted from another workbook take the source's height (width) and format,
+// the format found again in this workbook's list; xlrd reads them from the saved .xls.
+TEST(XlsFileRanges, RowsAndColumnsCopiedFromAnotherWorkbookKeepTheirSizeAndFormat) {
+    TTempFolder folder;
+    TXlsFile source;
+    source.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    TZvFormat format = source.FormatAt(0);
+    format.Format = u"0.0";
+    source.AddFormat(format); // so that the indexes below differ from the target's
+    format.Format = u"0.0000";
+    source.ApplyRowFormat(2, source.AddFormat(format), false);
+    source.StoreRowHeight(2, 600);
+    format.Format = u"0.000%";
+    source.ApplyColFormat(3, source.AddFormat(format), false);
+    source.StoreColWidth(3, 5000);
+    source.WriteCellNumber(2, 1, -1, 4);
+
+    TXlsFile target;
+    target.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    target.InsertRangeCopies(TXlsCellRange::Create(2, 1, 2, 1), 5, 1, 2, 2, 0, &source, 1);
+    target.InsertRangeCopies(TXlsCellRange::Create(1, 3, 1, 3), 1, 5, 1, 3, 0, &source, 1);
+    for (int row : {5, 6}) {
+        EXPECT_EQ(target.FormatAt(target.RowFormat(row)).Format, u"0.0000") << row;
+        EXPECT_EQ(target.RowHeight(row), 600) << row;
+        EXPECT_EQ(target.ReadCell(row, 1).AsNumber(), 4) << row;
+    }
+    EXPECT_EQ(target.FormatAt(target.ColFormat(5)).Format, u"0.000%");
+    EXPECT_EQ(target.ColWidth(5), 5000);
+    target.WriteWorkbookFile(U(folder.File("rows.xls")), ffAutomatic);
+    std::string out;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, xlrd\nb = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+                          "s = b.sheet_by_index(0)\nf = lambda xf: b.format_map[b.xf_list[xf].format_key].format_str\n"
+                          "r, c = s.rowinfo_map[4], s.colinfo_map[4]\n"
+                          "print(r.height, f(r.xf_index), c.width, f(c.xf_index))",
+                          folder.File("rows.xls")},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "600 0.0000 5000 0.000%\n");
+}
+
 TEST(XlsFileRanges, SheetsCopiedFromAnotherWorkbookKeepCellsFormatsAndNames) {
     TTempFolder folder;
     TXlsFile source;
