@@ -257,15 +257,28 @@ TEST(XlsFileExternalBooks, TheLinksCachedCellsAreTheValuesOfAClosedBook) {
     const std::string xlsx = folder.File("saved.xlsx"), xls = folder.File("saved.xls");
     book.WriteWorkbookFile(Utf8ToUtf16(xlsx), ffXlsx, nullptr, u'\t');
     book.WriteWorkbookFile(Utf8ToUtf16(xls), ffXls, nullptr, u'\t');
-    EXPECT_EQ(values(xlsx), "3\n45\n42\n#N/A\n#N/A\n") << "openpyxl";
+    // The names read the cells their formulas in the link name: Rates!A1 and Rates!A2.
+    EXPECT_EQ(FormulaNumber(book, 1, 4), 15);
+    EXPECT_EQ(FormulaNumber(book, 1, 5), 27);
+    EXPECT_EQ(values(xlsx), "3\n45\n42\n15\n27\n") << "openpyxl";
     EXPECT_EQ(ScriptOutput(script, "formulas", xlsx),
               "=[1]Rates!A1*A1\n=SUM([1]Rates!A1:A3)\n=[1]!ExtName\n=[1]Rates!SheetRate\n");
-    EXPECT_EQ(values(xls), "3\n45\n42\nerror 42\nerror 42\n") << "xlrd";
+    EXPECT_EQ(values(xls), "3\n45\n42\n15\n27\n") << "xlrd";
     TXlsFile again;
     again.ReadWorkbookFile(Utf8ToUtf16(xls));
     EXPECT_EQ(FormulaText(again, 1, 4), u"=[Prices.xlsx]!ExtName");
     EXPECT_EQ(FormulaText(again, 1, 5), u"=[Prices.xlsx]Rates!SheetRate");
     EXPECT_EQ(FormulaNumber(again, 1, 3), 42);
+    // The binary link lists no formula for its names: calculated again, they keep what the file holds.
+    again.RecalcAllSheets();
+    EXPECT_EQ(FormulaNumber(again, 1, 4), 15);
+    EXPECT_EQ(FormulaNumber(again, 1, 5), 27);
+    // The package keeps the formulas its link lists.
+    TXlsFile package;
+    package.ReadWorkbookFile(Utf8ToUtf16(xlsx));
+    package.RecalcAllSheets();
+    EXPECT_EQ(FormulaNumber(package, 1, 4), 15);
+    EXPECT_EQ(FormulaNumber(package, 1, 5), 27);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 using namespace sheet;
 
@@ -293,6 +294,22 @@ TEST_F(ParserTest, WriterKnowsR1C1FileTextAndRelativeTokens) {
     EXPECT_EQ(Utf8(FormulaToText(*tokens, o)), "=R[-4]C[-2]+R2C2+STDEV.S(1)");
     TParsedTokenList empty;
     EXPECT_EQ(Utf8(FormulaToText(empty, o)), "");
+}
+
+// A token the writer has no text for is named by its id in hexadecimal.
+TEST_F(ParserTest, TheWriterRefusesATokenItCannotShowByItsId) {
+    auto *stray = new TNameToken(tkName, 1);
+    stray->SetId(0x18);
+    TParsedTokenList list({stray});
+    TFormulaTextOptions o;
+    o.Workbook = &Book;
+    try {
+        FormulaToText(list, o);
+        ADD_FAILURE() << "no error";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 10);
+        EXPECT_EQ(Utf8(e.Message()), "Error reading formula, Token Id: 0x18 is not supported");
+    }
 }
 
 // A string constant of 256 characters is refused only where the caller asks for the check; the

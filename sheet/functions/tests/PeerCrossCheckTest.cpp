@@ -27,6 +27,8 @@ const char *const ZeroDenominator = "LibreOffice gives #NUM! for a zero denomina
 const char *const TextArguments = "LibreOffice refuses texts typed as numeric arguments; Excel files convert them";
 const char *const NegativeSerials = "LibreOffice reads serials below 0 as dates before 1900; Excel files give an error";
 const char *const TooFewArguments = "LibreOffice gives #VALUE! for too few arguments; Excel files give #N/A";
+const char *const UnionArguments = "LibreOffice refuses a union here with #VALUE!; our functions that read numbers walk "
+                                   "the cells of every area of a reference, as GCD and NETWORKDAYS do in both";
 const char *const BondPeriods = "LibreOffice weights the coupon periods otherwise; the values here are those Excel "
                                 "documents for these bonds";
 
@@ -46,6 +48,9 @@ const std::map<std::string, const char *> DeliberateDifferences = {
     {"=INDEX({1,2,3},2)", "INDEX of a one-row array with one position picks a row"},
     {"=VALUE(\"$1,000\")", "the tests run under invariant format settings, whose currency is not $"},
     // LibreOffice's own behaviour.
+    {"=MULTINOMIAL((A1,A2))", UnionArguments},
+    {"=ROUND(XNPV(0.1,(E3,A5),(C1,C3)),9)", UnionArguments},
+    {"=SERIESSUM(2,1,1,(A1,A2))", UnionArguments},
     {"=LEN(B2)", BooleanNumbers},
     {"=CONCATENATE(\"a\",1,TRUE)", BooleanNumbers},
     {"=PRODUCT(B1:B2)", BooleanNumbers},
