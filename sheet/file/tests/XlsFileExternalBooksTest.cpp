@@ -11,6 +11,7 @@
 #include "sheet/formula/workbook/WorkbookSet.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/file/XlsFile.h"
+#include "sheet/formula/names/NamedRange.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
@@ -279,6 +280,33 @@ TEST(XlsFileExternalBooks, TheLinksCachedCellsAreTheValuesOfAClosedBook) {
     package.RecalcAllSheets();
     EXPECT_EQ(FormulaNumber(package, 1, 4), 15);
     EXPECT_EQ(FormulaNumber(package, 1, 5), 27);
+}
+
+
+// A name of a book open in the same workspace computes there: the book's own name and one of its
+// sheet's, each from the book's cells; a name the book lacks is refused when typed.
+TEST(XlsFileExternalBooks, ANameOfAnOpenBookComputesInThatBook) {
+    TXlsFile prices, main;
+    prices.CreateEmptyWorkbook(1);
+    prices.WriteCellNumber(1, 1, -1, 5);
+    prices.WriteCellNumber(2, 1, -1, 7);
+    prices.AddNamedRange(TXlsNamedRange(u"Rate", 0, 0, u"=Sheet1!$A$1"));
+    prices.AddNamedRange(TXlsNamedRange(u"Local", 1, 0, u"=Sheet1!$A$2"));
+    main.CreateEmptyWorkbook(1);
+    TWorkbookSet workspace;
+    workspace.AddWorkbook(u"Main.xlsx", &main);
+    workspace.AddWorkbook(u"Prices.xlsx", &prices);
+    main.WriteCellValue(1, 1, -1, TCellValue::FromFormula(TFormula::Create(u"=[Prices.xlsx]!Rate*2")));
+    main.WriteCellValue(1, 2, -1, TCellValue::FromFormula(TFormula::Create(u"=[Prices.xlsx]Sheet1!Local+1")));
+    main.RecalcAllSheets();
+    EXPECT_EQ(FormulaText(main, 1, 1), u"=[Prices.xlsx]!Rate*2");
+    EXPECT_EQ(FormulaNumber(main, 1, 1), 10);
+    EXPECT_EQ(FormulaNumber(main, 1, 2), 8);
+    prices.WriteCellNumber(1, 1, -1, 6);
+    main.RecalcAllSheets();
+    EXPECT_EQ(FormulaNumber(main, 1, 1), 12);
+    EXPECT_THROW(main.WriteCellValue(1, 3, -1, TCellValue::FromFormula(TFormula::Create(u"=[Prices.xlsx]!Missing"))),
+                 EZoduVerException);
 }
 
 } // namespace

@@ -55,9 +55,10 @@ bool TNameXToken::EvaluateInOtherBook(TWorkbookInfo *info, TCalcState *calcState
         }
         tokens = cachedTokens.get();
     } else {
-        bool notFound = true;
-        tokens = info->File->ExternalNamedRangeTokens(ExternSheet, NameIndex - 1, notFound);
-        if (notFound || !tokens) {
+        // A name typed while its book is open is held by its place in that book, as it is shown.
+        const int index = NameIndex - 1;
+        tokens = index >= 0 && index < book->NamedRangeCount() ? book->NamedRangeTokens(index) : nullptr;
+        if (!tokens) {
             result = TFormulaValue::FromError(ErrRef);
             return true;
         }
