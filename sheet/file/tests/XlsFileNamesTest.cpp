@@ -768,6 +768,13 @@ TEST(XlsFileRelativeNames, ANameFollowsTheCellThatUsesItThroughLoadsAndSaves) {
             book.WriteWorkbookFile(U(saved), ffAutomatic);
             EXPECT_EQ(LibreOfficeRelativeValues(folder, saved), expected) << saved;
         }
+        // A name added through the object is read as seen from A1 as well.
+        book.AddNamedRange(TXlsNamedRange(u"RowAgain", 0, 0, u"=SUM(Data!$B1:$D1)*2"));
+        book.WriteCellValueOnSheet(2, 3, 7, -1, Formula(u"=RowAgain"));
+        book.RecalcAllSheets();
+        EXPECT_EQ(Shown(book, 2, 3, 7), 666);
+        EXPECT_EQ(book.NamedRangeAt(book.FindNamedRangeIndex(u"RowAgain", 0, false)).RangeFormula,
+                  u"=SUM(Data!$B1:$D1)*2");
     }
 }
 
