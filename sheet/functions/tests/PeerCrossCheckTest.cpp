@@ -41,6 +41,7 @@ const std::map<std::string, const char *> DeliberateDifferences = {
     // Mended faults.
     {"=LOOKUP(9,F1:F5,G1:G3)", "a position beyond the result vector gives #N/A, not the cell below it"},
     // The engine's rules.
+    {"=PERCENTRANK((A1:A3,A7),3)", "PERCENTRANK truncates to its significant digits (2/3 is 0.666); LibreOffice rounds"},
     {"=TRIM(I4)", "TRIM keeps inner runs of spaces"},
     {"=COUNT(1,\"2\",\"x\",TRUE)", "COUNT(TRUE) is 0"},
     {"=DATEDIF(DATE(2020,1,15),DATE(2021,3,10),\"MD\")", "\"md\" counts from the day in the month after the start's"},
