@@ -67,18 +67,12 @@ void TUdfAggregate::AggRange(TWorkbookInfo *info, int sheet1, TFormulaValue &res
 
 namespace {
 
-// The corners of each area of a reference, two addresses an area; false for any other value.
+// The corners of each area of a reference, two addresses an area (the aggregate makes every
+// reference operand a range); false for any other value.
 bool AreaCorners(const TFormulaValue &v, std::vector<TAddress> &corners) {
-    if (v.IsCellRange()) {
-        corners = v.AsRangeAddresses();
-        return true;
-    }
-    if (!v.IsCellAddress())
+    if (!v.IsCellRange())
         return false;
-    for (const TAddress &a : v.AsAddresses()) {
-        corners.push_back(a);
-        corners.push_back(a);
-    }
+    corners = v.AsRangeAddresses();
     return true;
 }
 

@@ -197,16 +197,13 @@ std::vector<TXls3DRange> ReferenceAreas(const TFormulaValue &v) {
     if (ReferenceArea(v, one))
         return {one};
     std::vector<TXls3DRange> areas;
-    if (v.IsCellAddress())
-        for (const TAddress &a : v.AsAddresses())
-            areas.push_back(TXls3DRange::Create(a.Sheet, a.Sheet, a.Row, a.Col, a.Row, a.Col));
-    else if (v.IsCellRange()) {
-        std::vector<TAddress> a = v.AsRangeAddresses();
-        for (std::size_t i = 0; i + 1 < a.size(); i += 2)
-            areas.push_back(TXls3DRange::Create(std::min(a[i].Sheet, a[i + 1].Sheet), std::max(a[i].Sheet, a[i + 1].Sheet),
-                                                std::min(a[i].Row, a[i + 1].Row), std::min(a[i].Col, a[i + 1].Col),
-                                                std::max(a[i].Row, a[i + 1].Row), std::max(a[i].Col, a[i + 1].Col)));
-    }
+    if (!v.IsCellRange())
+        return areas;
+    std::vector<TAddress> a = v.AsRangeAddresses();
+    for (std::size_t i = 0; i + 1 < a.size(); i += 2)
+        areas.push_back(TXls3DRange::Create(std::min(a[i].Sheet, a[i + 1].Sheet), std::max(a[i].Sheet, a[i + 1].Sheet),
+                                            std::min(a[i].Row, a[i + 1].Row), std::min(a[i].Col, a[i + 1].Col),
+                                            std::max(a[i].Row, a[i + 1].Row), std::max(a[i].Col, a[i + 1].Col)));
     return areas;
 }
 

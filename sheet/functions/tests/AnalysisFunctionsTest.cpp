@@ -235,6 +235,7 @@ TEST_F(AnalysisFunctionTest, WorkingDays) {
         {"=NETWORKDAYS(DATE(2024,1,1),DATE(2024,1,31),(F1,F3:F4))", "21"},
         {"=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),1,(F1,F3))", "22"},
         {"=WORKDAY(DATE(2024,1,9),1,(F1,F4))", "45302"},
+        {"=NETWORKDAYS(DATE(2024,1,1),DATE(2024,1,31),(INDIRECT(\"F1\"),F4))", "21"},
         {"=NETWORKDAYS(DATE(2024,1,1),DATE(2024,1,31),-1)", "#NUM!"},
         {"=NETWORKDAYS(DATE(2024,1,1),DATE(2024,1,31),B1)", "#VALUE!"},
         {"=NETWORKDAYS(DATE(2024,1,1),DATE(2024,1,31),B3)", "#DIV/0!"},
