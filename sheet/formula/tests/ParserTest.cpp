@@ -402,6 +402,31 @@ TEST_F(ParserTest, ForcedSheetReferencesAndRelativeThreeDReferences) {
     EXPECT_EQ(Utf8(FormulaToText(*tokens, o)), "=Sheet2!C7+SUM(Sheet2!$A2:B3)");
 }
 
+// A relative area meets the grid's edges only as seen from one cell: it is written as whole columns
+// or rows only where those ends are absolute; a plain area from the first to the last line is one.
+TEST_F(ParserTest, RelativeAreasAreWholeLinesOnlyWithAbsoluteEnds) {
+    const struct {
+        const char16_t *Text;
+        bool Relative;
+        const char *Written;
+    } cases[] = {
+        {u"=SUM(Sheet2!$B$1:$B1048576)", true, "=SUM(Sheet2!$B$1:$B1048576)"},
+        {u"=SUM(Sheet2!$A1:XFD1)", true, "=SUM(Sheet2!$A1:XFD1)"},
+        {u"=SUM(Sheet2!$B:$B)", true, "=SUM(Sheet2!$B:$B)"},
+        {u"=SUM(Sheet2!B:C)", true, "=SUM(Sheet2!B:C)"},
+        {u"=SUM(Sheet2!2:3)", true, "=SUM(Sheet2!2:3)"},
+        {u"=SUM(Sheet2!$B$1:$B1048576)", false, "=SUM(Sheet2!$B:$B)"},
+        {u"=SUM(A1:XFD1)", false, "=SUM(1:1)"},
+    };
+    TFormulaTextOptions o;
+    o.Workbook = &Book;
+    for (const auto &c : cases) {
+        TFormulaConvertTextToInternal converter(&Book, 1, c.Text, true, c.Relative);
+        converter.Parse();
+        EXPECT_EQ(Utf8(FormulaToText(*converter.DetachResult(), o)), c.Written) << Utf8(c.Text);
+    }
+}
+
 TEST_F(ParserTest, NamesOfLinkedBooksAndBookPrefixes) {
     TMemoryWorkbook rates{1};
     rates.AddNamedFormula(u"Rate", 0, u"=Sheet1!$A$1");
