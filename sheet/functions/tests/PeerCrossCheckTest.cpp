@@ -41,6 +41,8 @@ const std::map<std::string, const char *> DeliberateDifferences = {
     // Mended faults.
     {"=LOOKUP(9,F1:F5,G1:G3)", "a position beyond the result vector gives #N/A, not the cell below it"},
     // The engine's rules.
+    {"=ROUND(CUMPRINC(0.01,12,1000,2.5,4.5,0),9)",
+     "a fractional start period is rounded up (periods 3 and 4); LibreOffice truncates it (periods 2 to 4)"},
     {"=PERCENTRANK((A1:A3,A7),3)", "PERCENTRANK truncates to its significant digits (2/3 is 0.666); LibreOffice rounds"},
     {"=TRIM(I4)", "TRIM keeps inner runs of spaces"},
     {"=COUNT(1,\"2\",\"x\",TRUE)", "COUNT(TRUE) is 0"},
