@@ -778,5 +778,24 @@ TEST(XlsFileRelativeNames, ANameFollowsTheCellThatUsesItThroughLoadsAndSaves) {
     }
 }
 
+
+// A relative name read through INDIRECT is the area as seen from the formula's cell, as the name
+// itself is (LibreOffice gives 222 for both in row 2).
+TEST(XlsFileRelativeNames, IndirectOfARelativeNameFollowsTheFormulaCell) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(2);
+    for (int row = 1; row <= 3; ++row)
+        for (int col = 2; col <= 4; ++col)
+            book.WriteCellNumber(row, col, -1, row * (col == 2 ? 1 : col == 3 ? 10 : 100));
+    book.AddNamedRange(TXlsNamedRange(u"RowCells", 0, 0, u"=Sheet1!$B1:$D1"));
+    book.WriteCellValueOnSheet(2, 2, 5, -1, Formula(u"=SUM(RowCells)"));
+    book.WriteCellValueOnSheet(2, 2, 6, -1, Formula(u"=SUM(INDIRECT(\"RowCells\"))"));
+    book.WriteCellValueOnSheet(2, 3, 6, -1, Formula(u"=SUM(INDIRECT(\"RowCells\"))"));
+    book.RecalcAllSheets();
+    EXPECT_EQ(Shown(book, 2, 2, 5), 222);
+    EXPECT_EQ(Shown(book, 2, 2, 6), 222);
+    EXPECT_EQ(Shown(book, 2, 3, 6), 333);
+}
+
 } // namespace
 } // namespace sheet
