@@ -38,6 +38,21 @@ const std::map<std::string, const char *> DeliberateDifferences = {
     {"=DAY(59)", "serials 59 and 60 both read as 28 February 1900; LibreOffice's serials below 61 are a day "
                  "earlier"},
     {"=COUNTIF(B1:B10,B5)", "an empty criterion cell counts zeros"},
+    {"=COUNTIF(Z1:Z10,\"true\")", "a criterion TRUE matches logical cells only, not the word as text"},
+    {"=COUNTIF(Z1:Z10,\"TRUE\")", "a criterion TRUE matches logical cells only, not the word as text"},
+    {"=COUNTIF(Z1:Z10,NA())", "an error criterion counts the cells holding that error; LibreOffice returns the error"},
+    {"=COUNTIF(Z1:Z10,1/0)", "an error criterion counts the cells holding that error; LibreOffice returns the error"},
+    {"=SUMIF(A1:A10,1/0)", "an error criterion sums the cells holding that error (none); LibreOffice returns the "
+                           "error"},
+    {"=COUNTIF(Z1:Z10,\"<>12\")", "a text that reads as 12 is both equal to 12 and, as it cannot be ordered, not "
+                                   "equal to it"},
+    {"=COUNTIF(Z1:Z10,12)", "a number criterion equals a text that reads as that number"},
+    {"=COUNTIF(Z1:Z10,\"<12\")", BooleanNumbers},
+    {"=COUNTIF(Z1:Z10,\" 12 \")", "blanks around a criterion number are trimmed, so the text 12 matches as well"},
+    {"=SUMIF(A1:A10,\">=5\",Z1:Z10)", "a matched sum cell that holds an error adds nothing; LibreOffice returns the "
+                                      "error"},
+    {"=SUMIF((A1:A2,A4:A5),\">0\")", "the criteria range must be one area (#VALUE!); LibreOffice walks a union"},
+    {"=COUNTIF((A1:A2,A4:A5),\">0\")", "the criteria range must be one area (#VALUE!); LibreOffice walks a union"},
     // Mended faults.
     {"=LOOKUP(9,F1:F5,G1:G3)", "a position beyond the result vector gives #N/A, not the cell below it"},
     // The engine's rules.
