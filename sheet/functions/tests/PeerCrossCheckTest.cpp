@@ -29,6 +29,8 @@ const char *const NegativeSerials = "LibreOffice reads serials below 0 as dates 
 const char *const TooFewArguments = "LibreOffice gives #VALUE! for too few arguments; Excel files give #N/A";
 const char *const UnionArguments = "LibreOffice refuses a union here with #VALUE!; our functions that read numbers walk "
                                    "the cells of every area of a reference, as GCD and NETWORKDAYS do in both";
+const char *const RefArrayShapes = "arrays of references fold element by element: a dimension of 1 stretches, "
+                                   "otherwise the smaller wins; LibreOffice shapes them otherwise";
 const char *const BondPeriods = "LibreOffice weights the coupon periods otherwise; the values here are those Excel "
                                 "documents for these bonds";
 
@@ -46,6 +48,9 @@ const std::map<std::string, const char *> DeliberateDifferences = {
                            "error"},
     {"=COUNTIF(Z1:Z10,\"<>12\")", "a text that reads as 12 is both equal to 12 and, as it cannot be ordered, not "
                                    "equal to it"},
+    {"{=SUM(SUM(INDIRECT({\"A1\";\"A2\"}),INDIRECT({\"A1\";\"A2\";\"A3\"})))}", RefArrayShapes},
+    {"{=SUM(SUM(INDIRECT({\"A1\";\"A2\"}),INDIRECT({\"A3\",\"A4\"})))}", RefArrayShapes},
+    {"{=ROWS(SUM(INDIRECT({\"A1\";\"A2\"}),INDIRECT({\"A1\";\"A2\";\"A3\"})))}", RefArrayShapes},
     {"=COUNTIF(Z1:Z10,12)", "a number criterion equals a text that reads as that number"},
     {"=COUNTIF(Z1:Z10,\"<12\")", BooleanNumbers},
     {"=COUNTIF(Z1:Z10,\" 12 \")", "blanks around a criterion number are trimmed, so the text 12 matches as well"},
@@ -73,11 +78,14 @@ const std::map<std::string, const char *> DeliberateDifferences = {
     {"=CONCATENATE(\"a\",1,TRUE)", BooleanNumbers},
     {"=PRODUCT(B1:B2)", BooleanNumbers},
     {"=COUNT(A1:B10)", BooleanNumbers},
+    {"=COUNT(A1:A3,B1:B4)", BooleanNumbers},
+    {"=COUNT(Sheet1:Sheet2!A1:B2)", BooleanNumbers},
     {"=SUBTOTAL(2,A1:B10)", BooleanNumbers},
     {"=TYPE(TRUE)", BooleanNumbers},
     {"=SUM(INDEX(A1:C10,2,0))", BooleanNumbers},
     {"=SUM(A1:B2 B1:C3)", BooleanNumbers},
     {"=TRUE>\"z\"", BooleanNumbers},
+    {"=SUM(TRUE,\"3\")", TextArguments},
     {"=SUM(1,\"2\",TRUE)", TextArguments},
     {"=AVERAGE(1,2,\"3\")", TextArguments},
     {"=VAR(1,2,\"3\")", TextArguments},
