@@ -481,6 +481,7 @@ public:
     TExcelFile *CachedLinkedWorkbook(std::u16string_view fileName) override;
     std::u16string AddInFunctionName(int index, int nameIndex) override;
     std::u16string ExternalNameText(int index, int nameIndex) override;
+    std::u16string ExternalNameFormula(int index, int nameIndex) override;
     int FindExternalNameIndex(std::u16string_view fileName, std::u16string_view sheet,
                               std::u16string_view name) override;
 
