@@ -4,6 +4,7 @@
 // again when the summary-change tag moves.
 #include "events/manager/engine/tests/EngineFixture.h"
 #include "events/manager/view/FormVSumm.h"
+#include "events/manager/view/tests/SummFixture.h"
 #include "platform/ui/StdCtrls.h"
 #include "shared/remote/sound/WaveOut.h"
 #include "shared/services/widgets/MOStringGrid.h"
@@ -131,6 +132,28 @@ TEST_F(VSumm, HeaderClicksAndAcknowledgement) {
     Write("Ack2", 1);
     ASSERT_TRUE(WaitFor([&] { return Window->GetInternalText(5, 3) == "1"; }));
     EXPECT_EQ(Window->fLevelNACK, 0);
+}
+
+// An event whose acknowledgement tag is already set when the window starts sounds nothing: the
+// first summary bar knows what the tags acknowledge.
+TEST_F(VSumm, AnEventAcknowledgedByItsTagAtTheStartSoundsNothing) {
+    Shell(DbFile,
+          "delete from EVSUM where ev_id = 0; update EVSUM set EV_STATUS1 = '1', EV_LEVEL = 3 where ev_id = 1;");
+    for (const char *ack : {"1", "0"}) {
+        SCOPED_TRACE(ack);
+        Write("Ack2", std::atof(ack));
+        TKevDocument doc = Viewer();
+        doc.Levels[3].emplace_back("SOUND1", WriteWaveFile(Temp, "major.wav", 200, '\x44'));
+        Doc->LoadFromStream(doc.Xml(), nullptr);
+        Sound = std::make_shared<TSilentWaveOut>();
+        Window = std::make_unique<TFormVSumm>(nullptr, Sound);
+        std::string message;
+        int page = 0, line = 0;
+        ASSERT_TRUE(Window->DoStart(Doc.get(), message, page, line)) << message;
+        EXPECT_EQ(Window->fLevelNACK, *ack == '1' ? 0 : 3);
+        EXPECT_EQ(Sound->Opens(), *ack == '1' ? 0 : 1);
+        Window.reset();
+    }
 }
 
 TEST_F(VSumm, DoubleClickingARowWithAFileAsksTheHostToShowIt) {

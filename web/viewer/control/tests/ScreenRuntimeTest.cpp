@@ -434,6 +434,45 @@ TEST_F(ScreenRuntime, TheNoWriteSwitchSendsNothing) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// A click whose target is a list writes every target of it: an assignment list its own values,
+// a plain list the action's value; a value entry gives the entered number to every target.
+TEST_F(ScreenRuntime, AClickOnAListWritesEveryTarget) {
+    struct {
+        const char *Kind; // the description's click kind
+        const char *Target;
+        const char *Entered; // null: no entry dialog
+        const char *Setpoint, *Flag;
+    } rows[] = {{"write", "*[Setpoint]:=5\n[Flag]:=[Setpoint]-4", nullptr, "5", "1"},
+                {"write", "%[Setpoint];[Flag]", nullptr, "3", "3"},
+                {"entry", "%[Setpoint];[Flag]", "12", "12", "12"},
+                {"entry", "*[Setpoint]:=1", "9", "9", "0"}};
+    int screen = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Target);
+        ASSERT_TRUE(WriteTagValue("Setpoint", "0"));
+        ASSERT_TRUE(WriteTagValue("Flag", "0"));
+        TScreenDocument document =
+            BuildScreenDocument(std::string("screen 320 240\nrect 10 10 100 40 fill #c0c0c0 click ") + row.Kind +
+                                " [Setpoint] " + (std::string(row.Kind) == "write" ? "3" : "0 100") + "\n");
+        document.Root->Member(0)->FTouchAction.FData->FTarget = row.Target;
+        const std::string path = Gate.Root() + "/list" + std::to_string(++screen) + ".kda";
+        WriteScreenDocument(path, document);
+        OpenLive(path);
+        ASSERT_TRUE(Pump([&] {
+            return Ctrl->ServerTags()->Find("Setpoint")->FCurrentNumber == 0 &&
+                   Ctrl->ServerTags()->Find("Flag")->FCurrentNumber == 0;
+        }));
+        if (row.Entered)
+            TDialogDriver::Expect<CValueDialog>([&](CValueDialog &d) {
+                d.Edit()->setText(row.Entered);
+                d.Press("OK");
+            });
+        Click(0);
+        EXPECT_TRUE(WaitUntil([&] { return ReadTag("Setpoint") == row.Setpoint; })) << ReadTag("Setpoint");
+        EXPECT_TRUE(WaitUntil([&] { return ReadTag("Flag") == row.Flag; })) << ReadTag("Flag");
+    }
+}
+
 TEST_F(ScreenRuntime, ValueEntryRefusesOutOfRangeAndWritesTheNumber) {
     OpenLive(ScreenPath);
     std::vector<std::string> messages;
@@ -733,6 +772,23 @@ TEST_F(ScreenRuntime, ActionListsLogOnlyWhatTheServerTook) {
     EXPECT_EQ(logged(), 1);
     site.Logout(&site.Session);
     TDialogDriver::Clear();
+}
+
+// A double click on a guarded object asks for the right whatever the kind of its action.
+TEST_F(ScreenRuntime, ADoubleClickChecksTheRightOfEveryGuardedObject) {
+    const std::string secured = Gate.Root() + "/secured.kda";
+    WriteKda(secured, "screen 320 240\nrect 10 10 100 40 fill #c0c0c0 click write [Guarded] 1 secure 1005\n");
+    OpenLive(secured);
+    const TRect &r = Object(0)->FBounds;
+    const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+    ClearRecordedMessages();
+    Ctrl->OnLeftPress(x, y);
+    Ctrl->OnLeftRelease(x, y);
+    ASSERT_EQ(RecordedMessages().size(), 1u) << "the click asks; the check library is not on the search path";
+    Ctrl->OnLeftDoubleClick(x, y);
+    ASSERT_EQ(RecordedMessages().size(), 2u) << "the double click asks again";
+    EXPECT_EQ(RecordedMessages()[1].Text, "System DLL \"Ryx_KvS_SEC001.dll\" Not Found ");
+    EXPECT_EQ(ReadTag("Guarded"), "0");
 }
 
 TEST_F(ScreenRuntime, OutsideChecksAskTheUserSecurityLibrary) {
