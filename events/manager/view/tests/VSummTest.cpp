@@ -5,6 +5,7 @@
 #include "events/manager/engine/tests/EngineFixture.h"
 #include "events/manager/view/FormVSumm.h"
 #include "events/manager/view/tests/SummFixture.h"
+#include "outside/sqliteserver/SqliteServer.h"
 #include "platform/ui/StdCtrls.h"
 #include "shared/remote/sound/WaveOut.h"
 #include "shared/services/widgets/MOStringGrid.h"
@@ -107,6 +108,28 @@ TEST_F(VSumm, ReadsTheServersRowsByPosition) {
     const std::string bar = Window->Edit1->Text();
     EXPECT_EQ(bar.find(Window->MOStringGrid1->GridColumns()->GetItems(1)->Caption() + ": Pump 3   "), 0u) << bar;
     EXPECT_NE(bar.find(": 未   "), std::string::npos) << bar;
+}
+
+// The same summary through the remote SQLite server (a data source "*host") as through ODBC.
+TEST_F(VSumm, ReadsTheSameRowsThroughTheRemoteServer) {
+    TSqliteServer server(DbFile);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    TKevDocument doc = Viewer();
+    for (auto &[name, value] : doc.DB)
+        if (name == "DSN")
+            value = "*127.0.0.1";
+    Doc->LoadFromStream(doc.Xml(), nullptr);
+    Window = std::make_unique<TFormVSumm>(nullptr, Sound);
+    Window->fRemotePort = server.Port();
+    std::string message;
+    int page = 0, line = 0;
+    ASSERT_TRUE(Window->DoStart(Doc.get(), message, page, line)) << message;
+    ASSERT_TRUE(Window->fDB);
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"Pump 3", "Pump 1", "Pump 2"}));
+    EXPECT_EQ(Column(3), (std::vector<std::string>{"", "Overload", "Dry run"}));
+    EXPECT_EQ(Column(8), (std::vector<std::string>{"", "12.5", "4"}));
+    EXPECT_EQ(Window->fLevelNACK, 3);
+    Window.reset();
 }
 
 TEST_F(VSumm, HeaderClicksAndAcknowledgement) {

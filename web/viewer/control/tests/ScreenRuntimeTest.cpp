@@ -442,7 +442,7 @@ TEST_F(ScreenRuntime, AClickOnAListWritesEveryTarget) {
         const char *Target;
         const char *Entered; // null: no entry dialog
         const char *Setpoint, *Flag;
-    } rows[] = {{"write", "*[Setpoint]:=5\n[Flag]:=[Setpoint]-4", nullptr, "5", "1"},
+    } rows[] = {{"write", "*[Setpoint]:=5\n[Flag]:=[Setpoint]+1", nullptr, "5", "1"},
                 {"write", "%[Setpoint];[Flag]", nullptr, "3", "3"},
                 {"entry", "%[Setpoint];[Flag]", "12", "12", "12"},
                 {"entry", "*[Setpoint]:=1", "9", "9", "0"}};
@@ -457,10 +457,11 @@ TEST_F(ScreenRuntime, AClickOnAListWritesEveryTarget) {
         document.Root->Member(0)->FTouchAction.FData->FTarget = row.Target;
         const std::string path = Gate.Root() + "/list" + std::to_string(++screen) + ".kda";
         WriteScreenDocument(path, document);
-        OpenLive(path);
+        Ctrl->Put("SRC", path);
         ASSERT_TRUE(Pump([&] {
-            return Ctrl->ServerTags()->Find("Setpoint")->FCurrentNumber == 0 &&
-                   Ctrl->ServerTags()->Find("Flag")->FCurrentNumber == 0;
+            const TagValueEntry *flag = Ctrl->ServerTags()->Find("Flag");
+            return Ctrl->HasLink() && Ctrl->StatusState() == StatusShown &&
+                   Ctrl->ServerTags()->Find("Setpoint")->FCurrentNumber == 0 && (!flag || flag->FCurrentNumber == 0);
         }));
         if (row.Entered)
             TDialogDriver::Expect<CValueDialog>([&](CValueDialog &d) {
@@ -778,7 +779,8 @@ TEST_F(ScreenRuntime, ActionListsLogOnlyWhatTheServerTook) {
 TEST_F(ScreenRuntime, ADoubleClickChecksTheRightOfEveryGuardedObject) {
     const std::string secured = Gate.Root() + "/secured.kda";
     WriteKda(secured, "screen 320 240\nrect 10 10 100 40 fill #c0c0c0 click write [Guarded] 1 secure 1005\n");
-    OpenLive(secured);
+    Ctrl->Put("SRC", secured);
+    ASSERT_TRUE(Pump([&] { return Ctrl->HasLink() && Ctrl->StatusState() == StatusShown; }));
     const TRect &r = Object(0)->FBounds;
     const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
     ClearRecordedMessages();

@@ -89,8 +89,8 @@ TEST(AniCursorFile, FramesAndStepsInTheirOrder) {
         const char *Cause;
     } damaged[] = {
         {"", "not an animated cursor (no RIFF ACON header)"},
-        {"RIFF\x04\0\0\0WAVE", "not an animated cursor (no RIFF ACON header)"},
-        {"RIFF\x04\0\0\0ACON", "no animation header"},
+        {std::string("RIFF\x04\0\0\0WAVE", 12), "not an animated cursor (no RIFF ACON header)"},
+        {std::string("RIFF\x04\0\0\0ACON", 12), "no animation header"},
         {truncated, "a chunk runs past the end of the file"},
         {AniFile({.Attributes = 0, .Icons = {red, blue}}), "its frames are raw bitmaps, not icons"},
         {AniFile({.Frames = 3, .Icons = {red, blue}}), "the frames do not match the header's count"},
