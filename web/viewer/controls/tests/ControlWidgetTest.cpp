@@ -771,6 +771,21 @@ TEST(ControlLimits, ATagValueThatIsNoNumberOrHugeStaysInTheRange) {
     }
 }
 
+// A bound progress bar follows its tag both ways; a value that is no number leaves it.
+TEST_F(ControlWindows, ABoundProgressBarFollowsItsTagUpAndDown) {
+    auto progress = Live<CKvCtlProgress>(Viewer, [](CKvCtlProgress &p) {
+        p.FBinding->FExpression = "[Level]";
+        p.FBinding->FEnabled = 1;
+    });
+    TBoundTags tags;
+    tags.Bind(*progress);
+    for (const auto &[tag, shown] : {std::pair{70.0, 70.0}, {30.5, 30.0}, {30.0, 30.0}, {99.0, 99.0}, {0.0, 0.0}}) {
+        tags.SetNumber("Level", tag);
+        tags.Update(*progress);
+        EXPECT_EQ(progress->GetValue(), shown) << tag;
+    }
+}
+
 TEST_F(ControlWindows, SliderKeysAndDrag) {
     auto c = Live<CKvCtlSlider>(Viewer, [](CKvCtlSlider &s) {
         s.FPosition = 50;
