@@ -356,6 +356,17 @@ TEST(PointOperations, PopupEnablesFromTheControlStatus) {
     uint8_t unknown[BaPointDescriptorSize] = {};
     master->ShowPointMenu("NOPE", nullptr, {unknown});
     EXPECT_FALSE(menu->isVisible());
+
+    // A point under inspection: its settings open, ON and OFF do not.
+    TBaWriter inspection;
+    for (int32_t v : {16, 1, 4096, 1})
+        inspection.WriteInt32(v);
+    master->SendOperation({"AHU-01"}, inspection.Bytes, 1, "");
+    master->ShowPointMenu("AHU-01", nullptr, {desc});
+    EXPECT_FALSE(items[3]->isEnabled());
+    EXPECT_FALSE(items[4]->isEnabled());
+    EXPECT_TRUE(items[5]->isEnabled());
+    menu->hide();
 }
 
 } // namespace
