@@ -248,6 +248,22 @@ TEST_F(ControlWindows, ListHistoryAndSelectionKinds) {
     EXPECT_EQ(c->GetCurSel(), 1);
     EXPECT_EQ(c->SetSel(0, true), -1) << "single selection has no SetSel";
 
+    // A text value is taken once, like a number: the same text twice gives one entry.
+    auto texts = Live<CKvCtlList>(Viewer, [](CKvCtlList &l) {
+        l.FBinding->FExpression = "[Mode]";
+        l.FBinding->FEnabled = 1;
+        l.FSorted = 0;
+    });
+    TBoundTags textTags;
+    textTags.Bind(*texts);
+    for (const char *v : {"auto", "auto", "manual"}) {
+        textTags.SetText("Mode", v);
+        textTags.Update(*texts);
+    }
+    EXPECT_EQ(texts->GetCount(), 2);
+    texts->GetText(0, top);
+    EXPECT_EQ(top, "manual");
+
     auto multi = Live<CKvCtlList>(Viewer, [](CKvCtlList &l) {
         l.FMultiSelect = 1;
         l.FItems = "x\r\ny";
