@@ -672,6 +672,10 @@ TEST_F(InterlockPanel, ASetIsEditedInPlaceAndSentOnOk) {
     EXPECT_EQ(Fixture.Count(BaCode::InterlockSet0 + 1), 1u);
     EXPECT_FALSE(form.Band->isEnabled());
     EXPECT_EQ(form.FormPanel1->Form(), form.Editor());
+    // Another set asked for while one is open is not fetched: the open edit stays.
+    form.LbButton1Click(3);
+    EXPECT_EQ(Fixture.Count(BaCode::InterlockSet0 + 3), 0u);
+    EXPECT_EQ(form.LbButtons[3]->styleSheet(), QString());
     form.Editor()->MOStringGrid1->SetCells(1, 1, "1");
     form.Editor()->OkClick();
     EXPECT_FALSE(form.Editing());
