@@ -222,6 +222,13 @@ TEST_F(CGroupBuilder, MembersMoveAsABlockAndUnknownMembersStayOnOk) {
         EXPECT_EQ(order, (std::vector<std::string>{"P2", "P3", "P1", "P4", "P5"}));
         EXPECT_TRUE(d.ELPointGroup->Row(0)->isSelected());
         EXPECT_TRUE(d.ELPointGroup->Row(1)->isSelected());
+        // Down with the first row selected moves it too, then back up again.
+        d.DoDownExecute();
+        order.clear();
+        for (int i = 0; i < d.ELPointGroup->RowCount(); ++i)
+            order.push_back(TEditorList::Text(d.ELPointGroup->Row(i), 2));
+        EXPECT_EQ(order, (std::vector<std::string>{"P1", "P2", "P3", "P4", "P5"}));
+        d.DoUpExecute();
         // Members are no candidates.
         EXPECT_TRUE(d.ELKouho->VisibleRows().empty());
         EXPECT_TRUE(d.Press("btnOK"));
