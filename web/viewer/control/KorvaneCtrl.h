@@ -413,6 +413,8 @@ private:
     void EvaluateConfirmation(ActionData &action);
     bool ConfirmWrite(CData &object);
     int EvaluateObjectExpression(const void *compiled, std::string &text, double &number);
+    // An expression of an object as a text: a number in "%f", empty when it fails.
+    std::string ObjectExpressionText(const void *compiled);
     void ResetPressedVisual();
     int RunCommandList(const std::string &commands);
 

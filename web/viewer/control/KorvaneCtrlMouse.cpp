@@ -432,13 +432,16 @@ bool CKorvaneCtrl::BuildUserCheck(CData &object, TUserCheck &check) {
     check.Name = security->FLinkName;
     check.Number2 = security->FLinkNumber;
     std::string *texts[] = {&check.Text1, &check.Text2, &check.Text3};
-    for (int i = 0; i < 3; ++i) {
-        double number = 0;
-        std::string text;
-        const int result = EvaluateObjectExpression(security->FCompiled[static_cast<size_t>(i)].get(), text, number);
-        *texts[i] = result == kExprResultText ? text : result == kExprResultNumber ? std::to_string(number) : "";
-    }
+    for (int i = 0; i < 3; ++i)
+        *texts[i] = ObjectExpressionText(security->FCompiled[static_cast<size_t>(i)].get());
     return true;
+}
+
+std::string CKorvaneCtrl::ObjectExpressionText(const void *compiled) {
+    double number = 0;
+    std::string text;
+    const int result = EvaluateObjectExpression(compiled, text, number);
+    return result == kExprResultText ? text : result == kExprResultNumber ? std::to_string(number) : "";
 }
 
 bool CKorvaneCtrl::CheckOperation(CData &object, std::string &user, std::string &comment) {

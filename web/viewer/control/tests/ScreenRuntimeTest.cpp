@@ -47,6 +47,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -57,6 +58,8 @@ constexpr const char *Tags = "name,type,value\n"
                              "Setpoint,double,10\n"
                              "Guarded,byte,0\n"
                              "Note,text,\n"
+                             "Pump$Run.Cmd$SP,double,0\n"
+                             "Pump$Run.Cmd$WLCMT,text,checked by hand\n"
                              ".127.0.0.1_Kv_LANG,double,1\n";
 
 // Objects 0 to 6 in this order: the level bar, its value, the value of an unknown tag, the
@@ -833,6 +836,44 @@ TEST_F(ScreenRuntime, ActionListsLogOnlyWhatTheServerTook) {
     Gate.Stop();
     Ctrl->RunActions({{compiledTarget.get(), compiledValue.get(), "Setpoint"}}, {}, &log);
     EXPECT_EQ(logged(), 1);
+    site.Logout(&site.Session);
+    TDialogDriver::Clear();
+}
+
+// A logged write names the record's texts 3 and 2 and the written tag's comment companion.
+TEST_F(ScreenRuntime, ALoggedWriteCarriesTheRecordTextsAndTheComment) {
+    TSecuritySite site;
+    ASSERT_TRUE(site.Start()) << site.Guard.LastError();
+    TScreenDocument document =
+        BuildScreenDocument("screen 320 240\nrect 10 10 100 40 fill #c0c0c0 name Pump click write [Pump$Run.Cmd$SP] 7 "
+                            "secure 5\n");
+    IdentityLink &security = *document.Root->Member(0)->FIdentity.FLinkPart;
+    security.FExpressions[1] = "\"second text\"";
+    security.FExpressions[2] = "\"third text\"";
+    document.Root->Member(0)->FTouchAction.FData->FLabel = "Start";
+    WriteScreenDocument(ScreenPath, document);
+    Ctrl->Put("SRC", ScreenPath);
+    ASSERT_TRUE(Pump([&] {
+        const TagValueEntry *comment = Ctrl->HasLink() ? Ctrl->ServerTags()->Find("Pump$Run.Cmd$WLCMT") : nullptr;
+        return comment && comment->FCurrentText == "checked by hand" &&
+               Ctrl->ServerTags()->Find("Pump$Run.Cmd$SP")->FCurrentNumber == 0;
+    }));
+    ASSERT_NE(site.Login(1, &site.Session, "oper", "Secr3t!x", 0, 0), 0);
+    Click(0);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Pump$Run.Cmd$SP") == "7"; })) << ReadTag("Pump$Run.Cmd$SP");
+    const auto written = [&] {
+        for (const TOperationLogRow &row : site.Store.LogRows())
+            if (row.Kind == 87)
+                return std::optional<TOperationLogRow>(row);
+        return std::optional<TOperationLogRow>();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return written().has_value(); }));
+    const TOperationLogRow row = *written();
+    EXPECT_EQ(row.Text1, "Pump");
+    std::string texts;
+    for (const std::string &text : row.Texts3To9)
+        texts += text + "|";
+    EXPECT_EQ(row.Text2 + "|" + texts, "oper|Start|third text|checked by hand|second text||0.000000|7.000000|");
     site.Logout(&site.Session);
     TDialogDriver::Clear();
 }
