@@ -429,4 +429,38 @@ TEST(SyncThread, HeaderPhaseSkipsToTheFirstPointChangesThenPostsEachMessage) {
     EXPECT_EQ(posted, (std::vector<std::string>{pushed}));
 }
 
+// The push road through the suite's web server: the BA server's stream passes its relay whole.
+TEST(SyncThread, ThroughTheWebServersRelayTheSnapshotAndEachPushArrive) {
+    static int argc = 1;
+    static char name[] = "tests", *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+    const std::string pushed = BaFrame(BaCode::PointChanges, "second");
+    TOneRequestBaServer ba(BaFrame(BaCode::GroupsEdited) + BaFrame(BaCode::PointChanges, "snapshot") + pushed);
+    TGateFixture gate;
+    gate.Config.BaHost = "127.0.0.1:" + std::to_string(ba.Port);
+    ASSERT_TRUE(gate.Start());
+    TRyxSocket window;
+    std::vector<std::string> posted;
+    bool ended = false;
+    window.OnSyncMessage = [&](TRyxSocket &, std::unique_ptr<std::string> message) {
+        if (message)
+            posted.push_back(*message);
+        else
+            ended = true;
+    };
+    TSyncThread thread(window);
+    const std::string subscription = BaFrame(BaCode::PointStates);
+    EXPECT_EQ(thread.Subscribe("http://127.0.0.1:" + std::to_string(gate.Port()) + "/ReVAdSync", subscription),
+              "snapshot");
+    for (int i = 0; i < 2000 && !ended; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(ended) << "the end of the stream is posted";
+    EXPECT_EQ(posted, (std::vector<std::string>{pushed}));
+    EXPECT_EQ(ba.Received, subscription);
+    gate.Stop();
+}
+
 } // namespace
