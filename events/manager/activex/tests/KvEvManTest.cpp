@@ -178,6 +178,10 @@ TEST_F(KvEvManTest, ServerMembersRowsAndSound) {
     Control->Call("SetRowPos", 2);
     Control->CallWith("GetRowPos", out);
     EXPECT_EQ(out[0].AsInt32(), 2);
+    // The header row is never taken, from any row.
+    Control->Call("SetRowPos", 0);
+    Control->CallWith("GetRowPos", out);
+    EXPECT_EQ(out[0].AsInt32(), 2);
     std::vector<TVariant> col{TVariant(1), TVariant(std::string())};
     Control->CallWith("GetColStr", col);
     EXPECT_EQ(col[1].AsText(), "Tank B");
