@@ -6,9 +6,12 @@
 
 #include "sheet/model/core/Hash.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/formats/FormatsWorkbook.h"
+#include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/formats/records/Gradients.h"
 #include "sheet/model/values/ColorMath.h"
 #include "sheet/model/values/ExcelColor.h"
+#include "sheet/workbook/records/SaveData.h"
 
 namespace sheet {
 
@@ -545,8 +548,13 @@ void TDXFRecord::WriteRecord(IDataStream &stream, const TColorToRgb &toRgb) cons
     WriteProperties(&stream, &toRgb, length, count);
 }
 
-void TDXFRecord::WriteBiff(IDataStream &stream, TSaveData *, int) {
-    WriteRecord(stream, [](const TExcelColor &c) { return c.ColorType == ctRGB ? c.Value & 0xFFFFFF : 0u; });
+void TDXFRecord::WriteBiff(IDataStream &stream, TSaveData *saveData, int) {
+    const auto *workbook = saveData ? dynamic_cast<const IFormatsWorkbook *>(saveData->File) : nullptr;
+    WriteRecord(stream, [workbook](const TExcelColor &c) {
+        if (workbook)
+            return ExcelColorToRgb(c, workbook).Argb & 0xFFFFFFu;
+        return c.ColorType == ctRGB ? c.Value & 0xFFFFFFu : 0u;
+    });
 }
 
 std::unique_ptr<TBaseRecord> TDXFRecord::ShallowCopy() const {

@@ -119,8 +119,13 @@ TEST(ChartTree, RecordsKeptInStepOnLoad) {
     TBytes formatOut = Zeros(20);
     formatOut[16] = 1;
     formatOut[18] = 4;
+    // Records of 18 and 19 bytes end before the drawing order: they load, fixed up the same way.
+    TBytes format18(format.begin(), format.begin() + 18), format19(format.begin(), format.begin() + 19);
+    TBytes format18Out(formatOut.begin(), formatOut.begin() + 18), format19Out(formatOut.begin(), formatOut.begin() + 19);
     const Case cases[] = {
         {ChartFormat, format, formatOut},
+        {ChartFormat, format18, format18Out},
+        {ChartFormat, format19, format19Out},
         // Automatic colour set: the colour index becomes automatic.
         {LineFormat, With16(With16(Zeros(12), 8, 0x0008), 10, 8), With16(With16(Zeros(12), 8, 0x0008), 10, 77)},
         // The automatic colour index without the flag: the flag is set.
@@ -132,6 +137,15 @@ TEST(ChartTree, RecordsKeptInStepOnLoad) {
         const auto out = Written(*def);
         ASSERT_EQ(out.size(), 4u);
         EXPECT_EQ(out[2].Data, c.Written) << Utf8(ChartRecordName(c.Id));
+    }
+    // The drawing order is the only field past byte 18; asked of a shorter record it is out of bounds.
+    for (std::size_t size : {18u, 19u, 20u}) {
+        TChartChartFormatRecord record(ChartFormat, With16(Zeros(size), 16, 1));
+        EXPECT_TRUE(record.VariedColors()) << size;
+        if (size < 20)
+            EXPECT_THROW(record.DrawingOrder(), ERangeError) << size;
+        else
+            EXPECT_EQ(record.DrawingOrder(), 0);
     }
 }
 
