@@ -276,6 +276,9 @@ TEST(ChartTree, LegendPositionAndOverlay) {
     TBytes overlayOn = overlayOff;
     overlayOn[24] = 1;
     const TBytes overlayShort = With16(overlayOn, 12, 9);
+    // Each of the other three tests failing leaves the record out: the position decides.
+    TBytes otherByte20 = overlayOn, otherType = With16(overlayOn, 18, 14), otherKind = With16(overlayOn, 22, 46);
+    otherByte20[20] = 3;
     const Case cases[] = {
         {"docking byte", 3, {}, 3, false},
         {"automatic frame", 2, {R(Frame, With16(Zeros(4), 2, 1))}, 2, false},
@@ -285,6 +288,11 @@ TEST(ChartTree, LegendPositionAndOverlay) {
         {"extension says no overlay", 3, {R(Frame, Zeros(4)), R(CrtMlFrt, overlayOff)}, 7, false},
         {"extension says overlay", 3, {R(CrtMlFrt, overlayOn)}, 3, true},
         {"extension of chain length 9 is not read", 3, {R(CrtMlFrt, overlayShort)}, 3, false},
+        {"extension with byte 20 other than 2 is not read", 3, {R(CrtMlFrt, otherByte20)}, 3, false},
+        {"extension of chain type 14 is not read", 3, {R(CrtMlFrt, otherType)}, 3, false},
+        {"extension with 46 at 22 is not read", 3, {R(CrtMlFrt, otherKind)}, 3, false},
+        {"the first extension that passes decides", 3, {R(CrtMlFrt, otherByte20), R(CrtMlFrt, overlayOff),
+                                                        R(CrtMlFrt, overlayOn)}, 3, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.What);
