@@ -359,6 +359,22 @@ TEST(ChartTree, RemovingTheLegendTakesTheBlockEndsItLeftOpen) {
     EXPECT_FALSE(chart.Legend());
 }
 
+TEST(ChartTree, RemovingTheLegendWalksItsBlockInStreamOrder) {
+    // The block that a nested FRAME opens is closed again by the legend's own block: nothing is left
+    // open, so the ENDBLOCK after the legend belongs to the chart group and stays.
+    auto def = LegendChart(3, {R(Frame, Zeros(4)), R(Begin), Future(StartBlock, 5), R(End), Future(EndBlock, 5)},
+                           {Future(EndBlock, 5), R(Frame, Zeros(4))});
+    def->RemoveLegends();
+    const std::vector<int> want = {ChartRecordId, Begin,    AxisParent, Begin, ChartFormat, Begin,
+                                   Bar,           EndBlock, Frame,      End,   End,         End};
+    EXPECT_EQ(Ids(Written(*def)), want);
+    // Opened in the legend's block and closed in a nested one: closed too.
+    auto nested = LegendChart(3, {Future(StartBlock, 5), R(Frame, Zeros(4)), R(Begin), Future(EndBlock, 5), R(End)},
+                              {Future(EndBlock, 5), R(Frame, Zeros(4))});
+    nested->RemoveLegends();
+    EXPECT_EQ(Ids(Written(*nested)), want);
+}
+
 TEST(ChartTree, SeriesAddedDeletedAndLinked) {
     auto def = LoadDef(Chart({Series(), R(Begin), DataFormat(0), R(End), Series(), R(Begin), DataFormat(1), R(End),
                               Series(), R(Begin), R(SerParent, {2, 0}), R(End), R(AxisParent, Zeros(18))}));
