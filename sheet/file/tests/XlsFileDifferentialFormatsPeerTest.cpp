@@ -99,12 +99,15 @@ TBytes Text(const std::u16string &text) {
 }
 
 // Red bold text on a solid yellow fill; a percent format with a pattern fill (pattern 3); text in
-// palette entry 12, whose red, green and blue come from the workbook's palette (blue).
+// palette entry 12, whose red, green and blue come from the workbook's palette (blue); the first
+// again, kept as a record of its own since table styles refer to the records by position.
+const TBytes RedOnYellow = DxfRecord({Property(0x00, {1}), Property(0x02, Rgb(0xFF, 0xFF, 0x00)),
+                                      Property(0x05, Rgb(0xFF, 0x00, 0x00)), Property(0x19, {0xBC, 0x02})});
 const std::vector<TBytes> Dxfs = {
-    DxfRecord({Property(0x00, {1}), Property(0x02, Rgb(0xFF, 0xFF, 0x00)), Property(0x05, Rgb(0xFF, 0x00, 0x00)),
-               Property(0x19, {0xBC, 0x02})}),
+    RedOnYellow,
     DxfRecord({Property(0x00, {2}), Property(0x26, Text(u"0.00%")), Property(0x29, {10, 0})}),
     DxfRecord({Property(0x05, {3, 12, 0, 0, 0x00, 0x00, 0xFF, 0xFF})}),
+    RedOnYellow,
 };
 
 std::vector<TBytes> DxfBodies(const std::string &path) {
@@ -148,7 +151,7 @@ TEST(XlsFileDifferentialFormatsPeer, DxfRecordsOfAnXlsReadSaveAndCarryIntoXlsx) 
     TXlsFile book;
     book.ReadWorkbookFile(Utf8ToUtf16(source));
     const TDXFRecordList &list = book.Workbook().Globals().Xlsx.DifferentialFormats;
-    ASSERT_EQ(list.Count(), 3);
+    ASSERT_EQ(list.Count(), 4);
     const TDXFRecord &red = *list[0];
     EXPECT_TRUE(red.ApplyFill.Pattern && red.ApplyFill.BgColor && !red.ApplyFill.FgColor);
     EXPECT_EQ(red.Fill.Pattern, 2);
@@ -160,6 +163,7 @@ TEST(XlsFileDifferentialFormatsPeer, DxfRecordsOfAnXlsReadSaveAndCarryIntoXlsx) 
     EXPECT_EQ(list[1]->NumberFormat->FormatString, u"0.00%");
     EXPECT_EQ(list[1]->Fill.Pattern, 3);
     EXPECT_EQ(list[2]->Font.Color.ColorType, ctIndexed);
+    EXPECT_TRUE(list[3]->Equals(list[0]));
 
     // Saved as .xls: the same records, which the peers open with the cells they held.
     const std::string ours = folder.File("ours.xls");
@@ -176,8 +180,8 @@ TEST(XlsFileDifferentialFormatsPeer, DxfRecordsOfAnXlsReadSaveAndCarryIntoXlsx) 
     TXlsFile reread;
     reread.ReadWorkbookFile(Utf8ToUtf16(ours));
     const TDXFRecordList &again = reread.Workbook().Globals().Xlsx.DifferentialFormats;
-    ASSERT_EQ(again.Count(), 3);
-    for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(again.Count(), 4);
+    for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(again[i]->Equals(list[i])) << i;
 
     // Saved as .xlsx: openpyxl reads both as the styles part's dxfs (a fill without a background
@@ -186,7 +190,7 @@ TEST(XlsFileDifferentialFormatsPeer, DxfRecordsOfAnXlsReadSaveAndCarryIntoXlsx) 
     book.WriteWorkbookFile(Utf8ToUtf16(xlsx), ffAutomatic);
     std::string dxfs;
     ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", OpenpyxlDxfs, xlsx}, &dxfs), 0);
-    EXPECT_EQ(dxfs, "FFFF0000 True solid FFFFFF00 -\n- - mediumGray 00000000 0.00%\nindexed 12 False - - -\n");
+    EXPECT_EQ(dxfs, "FFFF0000 True solid FFFFFF00 -\n- - mediumGray 00000000 0.00%\nindexed 12 False - - -\nFFFF0000 True solid FFFFFF00 -\n");
 }
 
 TEST(XlsFileDifferentialFormatsPeer, DxfsOfAnXlsxGoIntoTheXlsAsRecords) {
