@@ -179,6 +179,37 @@ TEST(DXFRecord, GradientsKeepTheirStops) {
     EXPECT_TRUE(back->Equals(&r));
 }
 
+TEST(DXFRecord, AGradientKeepsTheStopsThatFitInOneRecord) {
+    // 18 header bytes, the gradient (48), a font colour (12) and a format "0.00" (14 + 6) leave 8126 of
+    // the 8224 bytes of a record: room for 369 stops of 22 bytes.
+    for (auto [given, kept] : {std::pair{368, 368}, {369, 369}, {370, 369}, {1000, 369}}) {
+        TDXFRecord r;
+        auto stops = std::make_shared<std::vector<TGradientStop>>();
+        for (int i = 0; i < given; ++i)
+            stops->push_back(TGradientStop::Create(ExcelColorFromRgbBytes(1, 2, 3), i / 1000.0));
+        TZvFillPattern fill;
+        fill.Pattern = psGradient;
+        fill.Gradient = TExcelLinearGradient::CreateGradient(stops, 45);
+        TZvApplyFillPattern apply;
+        apply.Pattern = true;
+        r.SetFill(fill, apply);
+        r.EnsureFont();
+        r.Font.Color = ExcelColorFromRgbBytes(9, 8, 7);
+        r.ApplyFont.Color = true;
+        auto format = std::make_unique<TFormatRecord>();
+        format->FormatString = u"0.00";
+        format->FormatId = 2;
+        r.SetNumberFormat(std::move(format));
+        EXPECT_LE(r.BodySize(), 8224) << given;
+        auto back = Reread(r);
+        ASSERT_TRUE(back->Fill.GetGradient()) << given;
+        EXPECT_EQ(back->Fill.GetGradient()->StopCount(), kept) << given;
+        EXPECT_EQ(back->Font.Color, r.Font.Color) << given;
+        ASSERT_TRUE(back->NumberFormat) << given;
+        EXPECT_EQ(back->NumberFormat->FormatString, u"0.00") << given;
+    }
+}
+
 TEST(DXFRecord, ColoursAreWrittenByTheirKind) {
     struct Case {
         TExcelColor color;
