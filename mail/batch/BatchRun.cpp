@@ -5,6 +5,7 @@
 #include "mail/batch/BatchRun.h"
 
 #include "mail/common/JisCode.h"
+#include "mail/common/MailAddress.h"
 #include "mail/common/MimeMessage.h"
 #include "platform/net/Socket.h"
 #include "platform/system/CodePage.h"
@@ -38,7 +39,7 @@ int PortOr(const std::string &text, int standard) {
 std::vector<std::string> Addresses(const std::vector<std::string> &lines) {
     std::vector<std::string> out;
     for (const std::string &line : lines)
-        if (std::string address = Trim(line); !address.empty())
+        if (std::string address = ExtractAddress(line); !address.empty())
             out.push_back(address);
     return out;
 }

@@ -2,6 +2,7 @@
 // plain SMTP, STARTTLS or TLS from the first byte.
 #include "mail/postman/PostmanRun.h"
 
+#include "mail/common/MailAddress.h"
 #include "mail/common/MimeMessage.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/TextFile.h"
@@ -39,18 +40,6 @@ std::string LastComponent(const std::string &path) {
 const char *const PostmanParameterNames = "123456789abcdef";
 
 TPostmanRun::TPostmanRun(TMailJob &job) : TMailRunSteps(job, " ", PostmanParameterNames) {}
-
-std::string ExtractAddress(const std::string &line) {
-    std::string text = line;
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.pop_back();
-    if (!text.empty() && text.back() == '>') {
-        size_t open = text.rfind('<');
-        if (open != std::string::npos)
-            return text.substr(open + 1, text.size() - open - 2);
-    }
-    return Trim(text);
-}
 
 TProtocolLog TPostmanRun::DetailLog() {
     if (!Job.CommLog)

@@ -39,6 +39,3 @@ private:
 
     TPopSession FPop;
 };
-
-// The address of a recipient line: the text in the last angle brackets, else the trimmed line.
-std::string ExtractAddress(const std::string &line);

@@ -5,6 +5,7 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/FileIdentity.h"
 #include "platform/system/UncaughtError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
@@ -56,7 +57,9 @@ const char *const Usage =
     "2 bad command line, 3 done with warnings (a column the data source lacks, left empty,\n"
     "a table without rows for the period or without a data source, or numbers the driver\n"
     "gives as texts in a number cell).\n"
-    "KORVANE_REPORT_OUTPUTS=FILE adds the path of each report file written to FILE, one a line.\n";
+    "KORVANE_REPORT_OUTPUTS=FILE adds the path of each report file written to FILE, one a line.\n"
+    "KORVANE_REPORT_FOLDER=FOLDER writes over no file in FOLDER but those whose identities\n"
+    "KORVANE_REPORT_REPLACEABLE lists (DEVICE:INODE:SECONDS:NANOSECONDS, blank-separated).\n";
 
 std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -224,6 +227,26 @@ int main(int argc, char **argv) {
         }
     };
     form.fOnSaved = wrote;
+    // A run for the web server writes into its report folder over no file but those earlier runs
+    // wrote there, checked at the write by the file's identity: a file put in by hand under an
+    // output's name, also while the run goes on, is left alone.
+    const char *guarded = std::getenv("KORVANE_REPORT_FOLDER");
+    const char *replaceable = std::getenv("KORVANE_REPORT_REPLACEABLE");
+    auto mayWrite = [folder = std::string(guarded ? guarded : ""),
+                     owned = ParseFileIdentities(replaceable ? replaceable : "")](const std::string &path) {
+        if (folder.empty())
+            return;
+        std::error_code parentError, folderError;
+        const std::filesystem::path parent =
+            std::filesystem::canonical(std::filesystem::absolute(path).parent_path(), parentError);
+        if (parentError || parent != std::filesystem::canonical(folder, folderError) || folderError)
+            return;
+        TFileIdentity now;
+        if (TryFileIdentity(path, now) && std::find(owned.begin(), owned.end(), now) == owned.end())
+            throw std::runtime_error("\"" + path + "\" is not written: it is a file of the report folder that no " +
+                                     "report run wrote");
+    };
+    form.fBeforeSave = mayWrite;
     form.show();
     if (web) {
         QTimer::singleShot(0, &form, [&] {
@@ -234,6 +257,7 @@ int main(int argc, char **argv) {
                 run.Preview = true;
                 form.ApplySwitches(run);
                 if (request.Option == 'C') {
+                    mayWrite(request.Output);
                     form.ShownReport().WriteWorkbookFile(Utf8ToUtf16(request.Output), ffText, nullptr, u',');
                     wrote(request.Output);
                 } else

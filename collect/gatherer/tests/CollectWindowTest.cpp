@@ -6,6 +6,7 @@
 #include "collect/gatherer/GathererProgress.h"
 #include "collect/gatherer/KDegiPanel.h"
 
+#include "outside/sqliteserver/SqliteServer.h"
 #include "platform/system/KnownFolders.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
@@ -565,29 +566,44 @@ TEST_F(CollectWindowTest, ADataSourceNotOfTheMachineSaysWhichListWasSearched) {
               "DB接続に失敗しました\r\ncollect_nowhere はシステムデータソース (" + file + ") にありません");
 }
 
+// Over the ODBC data source and over the remote SQLite server ("*HOST:PORT") alike.
 TEST_F(CollectWindowTest, CreatesTheTargetTableFromTheRows) {
-    TfrmCollectMain window;
-    ASSERT_TRUE(window.OpenSettingFile(Temp.File("plant1.xml")));
-    TGathererSettings s = window.SettingsFromWindow();
-    s.Table = "Made";
-    s.Rows = {TimeFieldRow("T"), {"V", fkFloat, 1}, {"M", fkString, 2}};
-    window.WindowFromSettings(s);
-    window.CreateTable();
-    // Asked before the table it made is dropped and made again.
-    PushMessageBoxAnswer(IDOK);
-    window.CreateTable();
-    s.Rows.push_back({"m", fkInteger, 3});
-    window.WindowFromSettings(s);
-    window.CreateTable();
-    const auto messages = RecordedMessages();
-    ASSERT_EQ(messages.size(), 4u);
-    EXPECT_EQ(messages[0].Text, "テーブル Made を作成しました");
-    EXPECT_EQ(messages[1].Text, "指定したテーブル Made は既に存在します\r\n削除して再作成しますか？");
-    EXPECT_EQ(messages[2].Text, "テーブル Made を作成しました");
-    EXPECT_EQ(messages[3].Text, "フィールド名 m が重複しています");
-    std::string out;
-    ASSERT_EQ(RunProgram({"/usr/bin/sqlite3", Db, "select sql from sqlite_master where name = 'Made'"}, &out), 0);
-    EXPECT_EQ(out, "CREATE TABLE Made (T DATETIME,V FLOAT,M VARCHAR(255))\n");
+    const std::string remoteDb = Temp.File("remote.db");
+    ASSERT_EQ(RunProgram({"/usr/bin/sqlite3", remoteDb, "create table Other (A integer)"}), 0);
+    TSqliteServer server(remoteDb);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    const struct {
+        std::string Dsn, File;
+    } roads[] = {{"", Db}, {"*127.0.0.1:" + std::to_string(server.Port()), remoteDb}};
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.File);
+        ClearRecordedMessages();
+        TfrmCollectMain window;
+        ASSERT_TRUE(window.OpenSettingFile(Temp.File("plant1.xml")));
+        TGathererSettings s = window.SettingsFromWindow();
+        if (!road.Dsn.empty())
+            s.DSN = road.Dsn;
+        s.Table = "Made";
+        s.Rows = {TimeFieldRow("T"), {"V", fkFloat, 1}, {"M", fkString, 2}};
+        window.WindowFromSettings(s);
+        window.CreateTable();
+        // Asked before the table it made is dropped and made again.
+        PushMessageBoxAnswer(IDOK);
+        window.CreateTable();
+        s.Rows.push_back({"m", fkInteger, 3});
+        window.WindowFromSettings(s);
+        window.CreateTable();
+        const auto messages = RecordedMessages();
+        ASSERT_EQ(messages.size(), 4u) << (messages.empty() ? "" : messages.back().Text);
+        EXPECT_EQ(messages[0].Text, "テーブル Made を作成しました");
+        EXPECT_EQ(messages[1].Text, "指定したテーブル Made は既に存在します\r\n削除して再作成しますか？");
+        EXPECT_EQ(messages[2].Text, "テーブル Made を作成しました");
+        EXPECT_EQ(messages[3].Text, "フィールド名 m が重複しています");
+        std::string out;
+        ASSERT_EQ(RunProgram({"/usr/bin/sqlite3", road.File, "select sql from sqlite_master where name = 'Made'"}, &out),
+                  0);
+        EXPECT_EQ(out, "CREATE TABLE Made (T DATETIME,V FLOAT,M VARCHAR(255))\n");
+    }
 }
 
 TEST_F(CollectWindowTest, ADamagedDocumentOrAFailedSaveKeepsTheLastGoodSettings) {

@@ -4,6 +4,7 @@
 // and a folder that cannot be listed stopping the collection.
 #include "collect/gatherer/CollectionRun.h"
 
+#include "outside/sqliteserver/SqliteServer.h"
 #include "platform/system/CodePage.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/tests/PostgresServer.h"
@@ -113,13 +114,15 @@ protected:
         Drop("LOG_0000000E.csv", "T\n2026/01/15 12:00:00,9,9,no\n", T0 + Seconds(0.6));
     }
 
-    void CollectsEachFileWhole(const std::string &connection) {
+    // before1900: the condition of a time before 1900 as the road stores its times.
+    void CollectsEachFileWhole(const std::string &connection,
+                               const std::string &before1900 = "T < {ts '1900-01-01 00:00:00'}") {
         DropFiles();
         TProgressMark mark{T0, {}};
         ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone) << ::testing::PrintToString(Log);
         EXPECT_EQ(Rows(connection, "select N, V, M from History order by T, N"),
                   (std::vector<std::string>{"-3|2.25|x", "12|1.5|O'Neil", "16|0|#no date#, \"q\""}));
-        EXPECT_EQ(Rows(connection, "select count(*) from History where T < {ts '1900-01-01 00:00:00'}"),
+        EXPECT_EQ(Rows(connection, "select count(*) from History where " + before1900),
                   std::vector<std::string>{"1"})
             << "a date that does not read is 1899/12/30";
         EXPECT_EQ(Marks, (std::vector<TDateTime>{T0 + Seconds(5), T0 + Seconds(10), T0 + Seconds(20)}));
@@ -156,6 +159,22 @@ TEST_F(CollectorTest, SqliteThroughOdbc) {
     std::string out;
     ASSERT_EQ(RunProgram({"/usr/bin/sqlite3", db, "select count(*), sum(N) from History where M <> 'ok'"}, &out), 0);
     EXPECT_EQ(out, "5|53\n");
+}
+
+// The second road of the same database: the remote SQLite server ("*HOST:PORT") takes the rows
+// as the ODBC data source does, read back through ODBC from the server's own file; the server
+// keeps a time as its serial, so 1899/12/30 is 0.
+TEST_F(CollectorTest, SqliteThroughTheRemoteServer) {
+    const std::string db = Temp.File("remote.db");
+    const std::string connection = "DRIVER=SQLite3;Database=" + db;
+    RunSql(connection, "create table History (T timestamp, V real, N integer, M text not null, X text)");
+    TSqliteServer server(db);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    Settings.DSN = "*127.0.0.1:" + std::to_string(server.Port());
+    CollectsEachFileWhole(connection, "T = 0");
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/sqlite3", db, "select distinct typeof(T), T from History where N = 12"}, &out), 0);
+    EXPECT_EQ(out, "real|46037.4166666667\n");
 }
 
 TEST_F(CollectorTest, PostgresThroughOdbc) {

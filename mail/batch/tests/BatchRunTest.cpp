@@ -97,6 +97,20 @@ TEST_F(BatchRunTest, SendsWithKanaWidenedAndTheBodySubstituted) {
     EXPECT_NE(log.find("SmtpRecv>>250 OK<<SmtpSendRecv"), std::string::npos) << log;
 }
 
+// A recipient line with a display name, as the documents write one, goes to its address: the
+// same reading as the mail program's.
+TEST_F(BatchRunTest, ARecipientLineWithADisplayNameGoesToItsAddress) {
+    TMailServer smtp("smtp", Temp.File("smtp"));
+    TMailJob job = Job(smtp.Port());
+    job.To = {"運転課 <operator@localhost>", " b@example.com "};
+    job.Bcc = {"監視 <hidden@example.com>  "};
+    EXPECT_EQ(Run(job), bsSent) << Temp.Read("batch.log");
+    ASSERT_EQ(smtp.Messages().size(), 1u);
+    EXPECT_EQ(smtp.Envelope(1), (std::vector<std::string>{"plant@example.com", "operator@localhost", "b@example.com",
+                                                          "hidden@example.com"}));
+    EXPECT_EQ(ParseStoredMail(smtp.Messages()[0])[2], "to=operator@localhost, b@example.com");
+}
+
 TEST_F(BatchRunTest, Statuses) {
     TMailServer smtp("smtp", Temp.File("smtp"));
     TMailServer pop("pop3", Temp.File("pop"), {"--user", "pu", "--password", "pp"});

@@ -52,7 +52,10 @@ TMailServer::TMailServer(const std::string &kind, const std::string &folder, con
     std::vector<std::string> argv{
         "/usr/bin/python3", Scripts + "/mail_servers.py", kind, "--port", std::to_string(FPort), "--out", folder};
     argv.insert(argv.end(), options.begin(), options.end());
-    if (!FProcess.Start(argv)) {
+    // Until it takes its own log the server's errors go to its folder, never into the runner's output.
+    TProcessOptions process;
+    process.ErrorFile = folder + "/server.err";
+    if (!FProcess.Start(argv, process)) {
         ADD_FAILURE() << FProcess.LastError();
         return;
     }

@@ -22,6 +22,7 @@ public:
     TMailServer(const std::string &kind, const std::string &folder, const std::vector<std::string> &options = {});
     ~TMailServer();
     int Port() const { return FPort; }
+    pid_t Pid() const { return FProcess.Pid(); }
     const std::string &Folder() const { return FFolder; }
     // Messages stored so far (msg-1.eml, ...), in order.
     std::vector<std::string> Messages() const;

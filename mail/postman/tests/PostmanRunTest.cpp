@@ -3,6 +3,7 @@
 #include "mail/postman/PostmanRun.h"
 
 #include "mail/common/Autodial.h"
+#include "mail/common/MailAddress.h"
 #include "mail/common/MimeMessage.h"
 #include "mail/common/tests/MailTestServers.h"
 

@@ -7,6 +7,9 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "mail/common/MailJob.h"
+#include "mail/common/tests/MailTestServers.h"
+#include "shared/services/secrets/PasswordProtection.h"
 #include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
@@ -543,5 +546,267 @@ os.replace(out + '.tmp', out)
             for (int x = 0; x < image.width() && !inked; ++x)
                 inked = qGray(image.pixel(x, y)) < 200;
         EXPECT_TRUE(inked) << "page " << page << " of " << ours;
+    }
+}
+
+// The definition boxes are the template's: the report leaves them behind, with the data source's
+// user and password, in every form it is saved in, and a box far from the records makes no page.
+TEST_F(KvRepAstTables, TheDefinitionBoxesStayInTheTemplate) {
+    const char *const make = R"(
+import sys, zipfile, os, xlsxwriter
+out, save = sys.argv[1], sys.argv[2]
+book = xlsxwriter.Workbook(out)
+sheet = book.add_worksheet('Log')
+sheet.write('A1', '<#T.N>')
+book.define_name('__T__', '=Log!$A$1:$A$1')
+sheet.insert_textbox('M60', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + save + '\nSEQUENCE_NO: 0',
+                     {'width': 260, 'height': 90})
+sheet.insert_textbox('M70', 'QUERY_SQL\nNAME: T\nDSN: KvTables\nUID: opuser7\nPWD: hunter2secret\n'
+                     'SQL: select N from LOG order by N', {'width': 400, 'height': 110})
+book.close()
+with zipfile.ZipFile(out) as source:
+    parts = [(item, source.read(item.filename)) for item in source.infolist()]
+with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
+    for item, data in parts:
+        if item.filename == 'xl/drawings/drawing1.xml':
+            data = data.replace(b'name="TextBox 1"', b'name="INIT_PARAM"', 1)
+        target.writestr(item, data)
+os.replace(out + '.tmp', out)
+)";
+    // Every part of a zip package, or every stream of a compound file, searched for the words in
+    // UTF-8, compressed 8-bit and UTF-16 form; what was found, one a line.
+    const char *const search = R"(
+import sys, zipfile, olefile
+words = ['hunter2secret', 'opuser7', 'QUERY_SQL', 'DAILY_REPORT', 'KvTables']
+def look(name, data):
+    for w in words:
+        if w.encode() in data or w.encode('utf-16-le') in data:
+            print(name, w)
+path = sys.argv[1]
+if zipfile.is_zipfile(path):
+    with zipfile.ZipFile(path) as z:
+        for n in z.namelist():
+            look(n, z.read(n))
+else:
+    ole = olefile.OleFileIO(path)
+    for entry in ole.listdir(streams=True, storages=False):
+        look('/'.join(entry), ole.openstream(entry).read())
+print('searched')
+)";
+    const std::string made = Folder.File("secret.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, Folder.Path() + "/R/{YYYY}{MM}{DD}"}), 0);
+    std::string out;
+    ASSERT_EQ(RunProgram({"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1", "/usr/bin/env", "QT_QPA_PLATFORM=offscreen", Program,
+                          made, "/DATE1", "2020/04/01", "/XLSX", "/XLS", "/PDF", "/EXIT"},
+                         &out),
+              0)
+        << out;
+    for (const char *saved : {"/R/20200401.XLSX", "/R/20200401.XLS"})
+        EXPECT_EQ(Python(search, Folder.Path() + saved), "searched\n") << saved;
+    // Mailed by the batch mailer, the attachments as the receiver takes them out of the message.
+    TMailServer smtp("smtp", Folder.File("smtp"));
+    TMailJob job;
+    job.FromAddr = "plant@localhost";
+    job.SmtpServer = "127.0.0.1";
+    job.SmtpPort = std::to_string(smtp.Port());
+    job.To = {"運転課 <operator@localhost>"};
+    job.Subject = "daily report";
+    job.AttachPaths = {Folder.Path() + "/R/20200401.XLSX", Folder.Path() + "/R/20200401.XLS"};
+    TPasswordProtector protector(Folder.File("config/korvane/settings.key"));
+    Folder.Write("report.kim", WriteMailJob(job, protector, TMailJobFormat::Batch));
+    EXPECT_EQ(RunProgram({"/usr/bin/env", "XDG_CONFIG_HOME=" + Folder.File("config"),
+                          "KORVANE_REGISTRY_DIR=" + Folder.File("registry"), "QT_QPA_PLATFORM=offscreen",
+                          std::string(KV_BIN_DIR) + "/KvBatchMailer", "/r", Folder.File("report.kim")}),
+              180);
+    ASSERT_EQ(smtp.Messages().size(), 1u);
+    std::string names;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, os, email, email.policy\n"
+                          "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)\n"
+                          "for part in m.iter_attachments():\n"
+                          "    open(os.path.join(sys.argv[2], 'mailed-' + part.get_filename()), 'wb')"
+                          ".write(part.get_payload(decode=True))\n"
+                          "    print(part.get_filename())\n",
+                          smtp.Messages()[0], Folder.Path()},
+                         &names),
+              0);
+    EXPECT_EQ(names, "20200401.XLSX\n20200401.XLS\n");
+    for (const char *mailed : {"/mailed-20200401.XLSX", "/mailed-20200401.XLS"})
+        EXPECT_EQ(Python(search, Folder.Path() + mailed), "searched\n") << mailed;
+    EXPECT_EQ(Python("import sys, openpyxl\n"
+                     "s = openpyxl.load_workbook(sys.argv[1])['Log']\n"
+                     "print([s.cell(r, 1).value for r in range(1, 7)])\n",
+                     Folder.Path() + "/R/20200401.XLSX"),
+              "[1, 2, 3, 4, 5, None]\n");
+    std::string text;
+    ASSERT_EQ(RunProgram({"pdftotext", "-layout", Folder.Path() + "/R/20200401.PDF", "-"}, &text), 0);
+    EXPECT_EQ(text.find("hunter2secret"), std::string::npos) << text;
+    std::string info;
+    ASSERT_EQ(RunProgram({"pdfinfo", Folder.Path() + "/R/20200401.PDF"}, &info), 0);
+    const std::size_t pages = info.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info;
+    EXPECT_EQ(std::atoi(info.c_str() + pages + 6), 1) << info;
+    if (access("/usr/bin/soffice", X_OK) == 0) {
+        // LibreOffice prints the saved workbook without them as well.
+        const std::string lo = Folder.Path() + "/lo";
+        ASSERT_EQ(RunProgram({"/usr/bin/env", "HOME=" + lo, "/usr/bin/soffice", "-env:UserInstallation=file://" + lo,
+                              "--headless", "--norestore", "--convert-to", "pdf", "--outdir", lo,
+                              Folder.Path() + "/R/20200401.XLSX"}),
+                  0);
+        std::string theirs;
+        ASSERT_EQ(RunProgram({"pdftotext", "-layout", lo + "/20200401.pdf", "-"}, &theirs), 0);
+        EXPECT_EQ(theirs.find("hunter2secret"), std::string::npos) << theirs;
+        EXPECT_NE(theirs.find('5'), std::string::npos) << theirs;
+    }
+}
+
+// A union of tables with different columns takes the columns of both by name: a column one side
+// lacks is empty in its records and no fault; a column neither side has is said once.
+TEST_F(KvRepAstTables, AUnionOfTablesWithDifferentColumns) {
+    const char *const make = R"(
+import sys, zipfile, os, xlsxwriter
+out, save, extra, source = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+book = xlsxwriter.Workbook(out)
+sheet = book.add_worksheet('Tables')
+sheet.write_row('A2', ['<#U.N>', '<#U.VAL>', '<#U.Y>'] + ([extra] if extra else []))
+book.define_name('__U__', '=Tables!$A$2:$D$2')
+config = book.add_worksheet('<#CONFIG>')
+config.write('A10', 'U')
+config.write('B10', source)
+sheet.insert_textbox('H2', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + save + '\nSEQUENCE_NO: 0',
+                     {'width': 260, 'height': 90})
+sheet.insert_textbox('H8', 'QUERY_SQL\nNAME: A\nDSN: KvTables\nSQL: select N, VAL from LOG where N <= 2 order by N',
+                     {'width': 400, 'height': 90})
+sheet.insert_textbox('H14', 'QUERY_SQL\nNAME: B\nDSN: KvTables\nSQL: select N, N * 10 as Y from LOG where N > 3 '
+                     'order by N', {'width': 400, 'height': 90})
+book.close()
+with zipfile.ZipFile(out) as source:
+    parts = [(item, source.read(item.filename)) for item in source.infolist()]
+with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
+    for item, data in parts:
+        if item.filename == 'xl/drawings/drawing1.xml':
+            data = data.replace(b'name="TextBox 1"', b'name="INIT_PARAM"', 1)
+        target.writestr(item, data)
+os.replace(out + '.tmp', out)
+)";
+    const char *const read = "import sys, openpyxl\n"
+                             "s = openpyxl.load_workbook(sys.argv[1])['Tables']\n"
+                             "for r in range(2, 6):\n"
+                             "    print(*[s.cell(r, c).value for c in range(1, 4)])\n";
+    const char *const both = "1 1.5 None\n2 3 None\n4 None 40\n5 None 50\n";
+    const char *const missing = "KvRepAst: warning: data source \"KvTables\": column not in table A: NOPE\n";
+    const struct {
+        const char *Extra, *Source;
+        int Exit;
+        const char *Said, *Rows;
+    } cases[] = {
+        {"", "UNION(A;B)", 0, "", both},
+        {"<#U.NOPE>", "UNION(A;B)", 3, missing, both},
+        {"<#U.NOPE>", "UNION(A;A)", 3, missing, "1 1.5 None\n2 3 None\n1 1.5 None\n2 3 None\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Source);
+        const std::string made = Folder.File("union.xlsx");
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, Folder.Path() + "/R/{YYYY}{MM}{DD}", c.Extra,
+                              c.Source}),
+                  0);
+        std::string out;
+        EXPECT_EQ(Run(made, out), c.Exit) << out;
+        const std::string said = c.Said;
+        if (said.empty()) {
+            EXPECT_EQ(out.find("KvRepAst:"), std::string::npos) << out;
+        } else {
+            const std::size_t first = out.find(said);
+            ASSERT_NE(first, std::string::npos) << out;
+            EXPECT_EQ(out.find("NOPE", first + said.size()), std::string::npos) << out;
+        }
+        EXPECT_EQ(Python(read, Folder.Path() + "/R/20200401.XLSX"), c.Rows) << c.Extra;
+    }
+}
+
+// Pictures of a column of bytes go into a picture named with the column's tag, one for each
+// record; a cell's tag over that column shows nothing, and the run says so and where they go.
+TEST_F(KvRepAstTables, PicturesOfAColumnOfBytes) {
+    const char *const make = R"(
+import sys, zipfile, os, sqlite3, struct, zlib, xlsxwriter
+out, save, db, cell = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+def png(r, g, b):
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    rows = b''.join(b'\0' + bytes([r, g, b]) * 4 for _ in range(4))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 4, 4, 8, 2, 0, 0, 0)) +
+            chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+con = sqlite3.connect(db)
+con.execute('create table if not exists PIC (N integer, PNG blob)')
+con.execute('delete from PIC')
+con.executemany('insert into PIC values (?, ?)', [(1, png(255, 0, 0)), (2, png(0, 0, 255))])
+con.commit()
+with open(out + '.png', 'wb') as f:
+    f.write(png(0, 255, 0))
+book = xlsxwriter.Workbook(out)
+sheet = book.add_worksheet('Pics')
+sheet.write('A2', '<#P.N>')
+if cell:
+    sheet.write('C2', '<#P.PNG>')
+sheet.set_row(1, 30)
+sheet.insert_image('B2', out + '.png')
+book.define_name('__P__', '=Pics!$A$2:$C$2')
+sheet.insert_textbox('H2', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + save + '\nSEQUENCE_NO: 0',
+                     {'width': 260, 'height': 90})
+sheet.insert_textbox('H8', 'QUERY_SQL\nNAME: P\nDSN: KvTables\nSQL: select N, PNG from PIC order by N',
+                     {'width': 400, 'height': 90})
+book.close()
+with zipfile.ZipFile(out) as source:
+    parts = [(item, source.read(item.filename)) for item in source.infolist()]
+with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
+    for item, data in parts:
+        if item.filename == 'xl/drawings/drawing1.xml':
+            data = data.replace(b'name="Picture 1"', b'name="&lt;#P.PNG&gt;"', 1)
+            data = data.replace(b'name="TextBox 2"', b'name="INIT_PARAM"', 1)
+        target.writestr(item, data)
+os.replace(out + '.tmp', out)
+)";
+    // Which records' pictures the saved workbook holds: the red and the blue, not the template's green.
+    const char *const pictures = R"(
+import sys, zipfile, zlib
+seen = set()
+with zipfile.ZipFile(sys.argv[1]) as z:
+    for n in z.namelist():
+        data = z.read(n)
+        at = data.find(b'IDAT')
+        if not data.startswith(b'\x89PNG') or at < 0:
+            continue
+        try:
+            pixels = zlib.decompress(data[at + 4:-16])
+        except zlib.error:
+            continue
+        for colour, rgb in (('red', b'\xff\0\0'), ('green', b'\0\xff\0'), ('blue', b'\0\0\xff')):
+            if pixels == (b'\0' + rgb * 4) * 4:
+                seen.add(colour)
+print(sorted(seen))
+)";
+    const struct {
+        const char *Cell;
+        int Exit;
+        const char *Said;
+    } cases[] = {
+        {"", 0, ""},
+        {"1", 3,
+         "KvRepAst: warning: template cell C2: the column PNG of table P holds pictures, which a cell does not show: "
+         "name a picture <#P.PNG> instead\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Cell);
+        const std::string made = Folder.File("pictures.xlsx");
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, Folder.Path() + "/R/{YYYY}{MM}{DD}",
+                              Folder.File("tables.db"), c.Cell}),
+                  0);
+        std::string out;
+        EXPECT_EQ(Run(made, out), c.Exit) << out;
+        if (*c.Said)
+            EXPECT_NE(out.find(c.Said), std::string::npos) << out;
+        else
+            EXPECT_EQ(out.find("KvRepAst:"), std::string::npos) << out;
+        EXPECT_EQ(Python(pictures, Folder.Path() + "/R/20200401.XLSX"), "['blue', 'red']\n");
     }
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "testing/OdbcFolder.h"
@@ -508,4 +509,49 @@ TEST_F(KvRepAst, AnHourlyTableWhoseTimeNoCellShowsIsFilled) {
                      "          and s.cell(r, 2).value == 100 + ((r - 5) % 6) * 2.5), s['E5'].value)\n",
                      Folder.Path() + "/R/20200401.XLSX"),
               "24 no time\n");
+}
+
+// A run for the web server's report folder checks each write by the file's identity: a file under
+// the output's name that no run wrote (put there while the run went on, or deleted and made again
+// by hand) is left as it is and said; a file an earlier run wrote, or none, is written.
+TEST_F(KvRepAst, AGuardedRunWritesOverNoFileItDidNotWrite) {
+    const std::string folder = Folder.Path() + "/rep";
+    std::filesystem::create_directory(folder);
+    auto identity = [](const std::string &path) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+        return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_ctim.tv_sec) +
+               ":" + std::to_string(st.st_ctim.tv_nsec);
+    };
+    const struct {
+        const char *Option, *Name;
+        bool Replaceable, Written;
+    } cases[] = {
+        {"/X", "hand.xlsx", false, false}, {"/C", "hand.csv", false, false}, {"/X", "ran.xlsx", true, true},
+        {"/C", "ran.csv", true, true},     {"/X", "new.xlsx", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string output = folder + "/" + c.Name;
+        if (std::string(c.Name).rfind("new", 0) != 0)
+            Folder.Write(std::string("rep/") + c.Name, "by hand");
+        const std::string owned = c.Replaceable ? identity(output) : "1:1:1:1";
+        std::string out;
+        const int code =
+            RunProgram({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", "/usr/bin/env", "QT_QPA_PLATFORM=offscreen",
+                        "KORVANE_REPORT_FOLDER=" + folder, "KORVANE_REPORT_REPLACEABLE=7:7:7:7 " + owned, Program,
+                        c.Option, "20200401", output, Template},
+                       &out);
+        if (c.Written) {
+            EXPECT_EQ(code, 0) << out;
+            EXPECT_NE(Folder.Read(std::string("rep/") + c.Name), "by hand");
+        } else {
+            EXPECT_EQ(code, 1) << out;
+            EXPECT_NE(out.find("KvRepAst: \"" + output +
+                               "\" is not written: it is a file of the report folder that no report run wrote\n"),
+                      std::string::npos)
+                << out;
+            EXPECT_EQ(Folder.Read(std::string("rep/") + c.Name), "by hand");
+        }
+    }
 }

@@ -1,6 +1,7 @@
 // The store driver: its request read field by field, the connection text, the QUERY_SQL loader
 // against SQLite through ODBC, and the plug-in loaded by a running web server that curl asks
 // for a report's records.
+#include "outside/sqliteserver/SqliteServer.h"
 #include "platform/system/DynamicLibrary.h"
 #include "reporthelpers/storedriver/StoreLoad.h"
 #include "shared/services/db/LocalODBC.h"
@@ -185,10 +186,10 @@ protected:
     }
     void TearDown() override { unsetenv("ODBCINI"); }
     std::string Load(TRepType type, double d1, double d2, const std::string &sql = {},
-                     const std::vector<TSqlValue> &values = {}) {
+                     const std::vector<TSqlValue> &values = {}, const std::string &dsn = {}) {
         TStoreRequest request{Query(), "FLOW", type, d1, d2, "", "TIME\r\nV\r\nNOTE", sql, values};
         sheet::TDataManager data;
-        LoadStoreRequest(request, {Dsn, "", ""}, data);
+        LoadStoreRequest(request, {dsn.empty() ? Dsn : dsn, "", ""}, data);
         return Decode(StreamOf(data));
     }
     std::string Query() const {
@@ -222,6 +223,36 @@ TEST_F(StoreDriverDb, QuerySectionsLoadTheReportsPeriod) {
     sheet::TDataManager empty;
     LoadStoreRequest({"QUERY_TABLE", "FLOW", 0, day, 0, "", "", "SELECT 1", {}}, {Dsn, "", ""}, empty);
     EXPECT_EQ(empty.Count(), 0);
+}
+
+// The web server's database as the remote SQLite server ("*HOST:PORT"), which keeps its times as
+// serials: the same period gives the same records as through ODBC (the server's lines tell no
+// NULL from an empty text), and a request's statement is refused alike unless it only reads.
+TEST_F(StoreDriverDb, TheRemoteServerGivesTheSameRecords) {
+    const std::string file = Temp.File("remote.db");
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/sqlite3", file,
+                          "CREATE TABLE FLOW (TIME real, V real, NOTE text);"
+                          "INSERT INTO FLOW VALUES (42072.9583333333333, 1, 'late');"
+                          "INSERT INTO FLOW VALUES (42073.0416666666667, 2.5, NULL);"
+                          "INSERT INTO FLOW VALUES (42073.5416666666667, 3, 'b');"
+                          "INSERT INTO FLOW VALUES (42095.25, 4, 'next');"},
+                         &out),
+              0)
+        << out;
+    TSqliteServer server(file);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    const std::string remote = "*127.0.0.1:" + std::to_string(server.Port());
+    const double day = EncodeDate(2015, 3, 10);
+    auto nullAsEmpty = [](std::string odbc) {
+        for (size_t at = odbc.find(",n;"); at != std::string::npos; at = odbc.find(",n;", at))
+            odbc.replace(at, 3, ",'';");
+        return odbc;
+    };
+    const std::string daily = Load(repDaily, day, 0), monthly = Load(repMonthly, day, 0);
+    EXPECT_EQ(Load(repDaily, day, 0, {}, {}, remote).substr(3), nullAsEmpty(daily).substr(3));
+    EXPECT_EQ(Load(repMonthly, day, 0, {}, {}, remote).substr(3), nullAsEmpty(monthly).substr(3));
+    EXPECT_THROW(Load(repDaily, day, 0, "DELETE FROM FLOW", {}, remote), EStoreLoadError);
 }
 
 TEST_F(StoreDriverDb, ReportDatesRunFromYearOneToTheLastDayOfYear9999) {

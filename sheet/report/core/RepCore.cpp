@@ -75,6 +75,7 @@ TQueryLineType LineType(const std::u16string &word) {
 
 // The shapes of the active sheet: rectangles and text boxes, with their names and lines.
 struct TShape {
+    int Index = 0; // the drawing object's index on its sheet
     std::u16string Name;
     std::vector<std::u16string> Lines;
 };
@@ -88,7 +89,7 @@ std::vector<TShape> ShapesOfSheet(TExcelFile &xls) {
         const int type = properties->ShapeOptions->ShapeType;
         if (type != kRectangle && type != kTextBox)
             continue;
-        shapes.push_back({xls.ObjectNameAt(i), SplitLines(properties->GetText(nullptr).Text)});
+        shapes.push_back({i, xls.ObjectNameAt(i), SplitLines(properties->GetText(nullptr).Text)});
     }
     return shapes;
 }
@@ -196,14 +197,19 @@ void TRyxRepCore::LoadFromStream(TStream &sr) {
 }
 
 void TRyxRepCore::ReadShapes(TExcelFile &xls) {
+    // The report's settings and definitions (data sources, statements, passwords) are the
+    // template's, not the report's: their boxes leave the workbook the engine fills.
+    std::vector<int> definitionBoxes;
     for (TShape &shape : ShapesOfSheet(xls)) {
         if (shape.Name == u"INIT_PARAM") {
             *fProp = fsInit.empty() ? shape.Lines : SplitLines(fsInit);
+            definitionBoxes.push_back(shape.Index);
             continue;
         }
         std::vector<std::u16string> &lines = shape.Lines;
         if (lines.size() < 3 || !IsDefinitionKind(lines[0]) || !StrStartsWith(lines[1], u"NAME:"))
             continue;
+        definitionBoxes.push_back(shape.Index);
         const std::u16string name = StrTrim(std::u16string_view(lines[1]).substr(5));
         if (name.empty())
             continue;
@@ -211,6 +217,8 @@ void TRyxRepCore::ReadShapes(TExcelFile &xls) {
             ExpandQueryTable(lines);
         fReps->emplace(name, std::move(lines)); // the first definition of a name stays
     }
+    for (auto box = definitionBoxes.rbegin(); box != definitionBoxes.rend(); ++box)
+        xls.DeleteObjectByPath(*box, u"");
 }
 
 void TRyxRepCore::ReadProperties() {

@@ -52,6 +52,14 @@ int TMyVT::GetColumn(const std::u16string &columnName) {
     return static_cast<int>(ColumnList.size()) - 1;
 }
 
+int TMyVT::GetColumnOfSeveral(const std::u16string &columnName, const std::shared_ptr<TColumnOfSeveral> &column) {
+    const std::size_t index = static_cast<std::size_t>(GetColumn(columnName));
+    if (ColumnsOfSeveral.size() <= index)
+        ColumnsOfSeveral.resize(index + 1);
+    ColumnsOfSeveral[index] = column;
+    return static_cast<int>(index);
+}
+
 void TMyVT::NoteColumnCell(const std::u16string &columnName, int row, int col) {
     const std::size_t column = static_cast<std::size_t>(GetColumn(columnName));
     if (row <= 0 || col <= 0)
@@ -77,11 +85,23 @@ int TMyVTS::RecordCount() {
         FData = std::make_unique<TDataManager>();
         if (FTable->DataCallback)
             FTable->DataCallback(FTable->DefinitionName, FTable->ColumnList, *FData);
+        // A column a union asked for is said only when the union's other tables lack it too.
+        std::vector<bool> missing(FTable->ColumnList.size());
+        for (const auto &[column, text] : FData->fMissingColumns)
+            if (column >= 0 && static_cast<std::size_t>(column) < missing.size())
+                missing[static_cast<std::size_t>(column)] = true;
+        for (std::size_t at = 0; at < FTable->ColumnsOfSeveral.size() && at < missing.size(); ++at)
+            if (FTable->ColumnsOfSeveral[at] && !missing[at])
+                FTable->ColumnsOfSeveral[at]->Answer(FTable, true, {});
         // The cells keep what the source gives them (nothing): the user learns why.
         for (const auto &[column, text] : FData->fMissingColumns) {
             if (!FTable->Warn)
                 break;
             const std::size_t at = static_cast<std::size_t>(column);
+            if (at < FTable->ColumnsOfSeveral.size() && FTable->ColumnsOfSeveral[at]) {
+                FTable->ColumnsOfSeveral[at]->Answer(FTable, false, [warn = FTable->Warn, text = text] { warn(text); });
+                continue;
+            }
             const bool known = at < FTable->ColumnCells.size() && !FTable->ColumnCells[at].empty();
             const std::u16string cell =
                 known ? TCellAddress(FTable->ColumnCells[at][0].first, FTable->ColumnCells[at][0].second).ToString()
@@ -94,6 +114,21 @@ int TMyVTS::RecordCount() {
             if (FTable->Warn && at < FTable->ColumnCells.size())
                 for (const auto &[row, col] : FTable->ColumnCells[at])
                     FTable->Warn(u"template cell " + TCellAddress(row, col).ToString() + u": " + text);
+        }
+        // A cell shows no picture: a column of bytes under a cell's tag leaves the cell empty, and
+        // the user learns where pictures go.
+        for (std::size_t at = 0; FTable->Warn && at < FTable->ColumnCells.size() && at < FTable->ColumnList.size();
+             ++at) {
+            bool pictures = false;
+            for (int row = 0; row < FData->Count() && !pictures; ++row)
+                pictures = at < FData->Row(row).fItem.size() && FData->Row(row).fItem[at].fType == tyBlob;
+            if (!pictures)
+                continue;
+            const std::u16string tag = u"<#" + FTable->DefinitionName + u"." + FTable->ColumnList[at] + u">";
+            for (const auto &[row, col] : FTable->ColumnCells[at])
+                FTable->Warn(u"template cell " + TCellAddress(row, col).ToString() + u": the column " +
+                             FTable->ColumnList[at] + u" of table " + FTable->DefinitionName +
+                             u" holds pictures, which a cell does not show: name a picture " + tag + u" instead");
         }
         // A blank report is never silent.
         if (FTable->Warn && !FData->fNoRows.empty())

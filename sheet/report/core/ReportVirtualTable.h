@@ -29,6 +29,9 @@ public:
                                                         TSplitLink *splitLink) override;
     // Every name is a column: one not yet known is added at the end.
     int GetColumn(const std::u16string &columnName) override;
+    // The column is said missing only when no table of the union has it.
+    int GetColumnOfSeveral(const std::u16string &columnName, const std::shared_ptr<TColumnOfSeveral> &column) override;
+    std::vector<std::shared_ptr<TColumnOfSeveral>> ColumnsOfSeveral; // by column, when a union asked
     std::u16string GetColumnName(int) override { return {}; }
     std::u16string GetColumnCaption(int) override { return {}; }
     // The same definition again; the filter is not applied, which is said.

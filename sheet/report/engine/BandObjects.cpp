@@ -161,8 +161,8 @@ void TZoduVerReport::ParseBandObjects(TBand *band) {
             if (!tagged || (band->Images && band->Images->TryGetValue(*text, known)))
                 continue;
             try {
-                std::unique_ptr<TOneCellValue> value =
-                    ParseCell(TCellValue::FromText(*text), 0, object.Row, object.Col, false, band);
+                // Parsed at no cell: an object's tag is not a template cell's.
+                std::unique_ptr<TOneCellValue> value = ParseCell(TCellValue::FromText(*text), 0, 0, 0, false, band);
                 value->TemplateColumn = object.Col;
                 if (!band->Images)
                     band->Images = std::make_unique<TBandImages>();

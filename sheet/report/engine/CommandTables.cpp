@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/StrUtils.h"
@@ -475,10 +476,14 @@ int TUnionDataTable::GetColumn(const std::u16string &name) {
     if (it != FIndexes.end())
         return it->second;
     // A report table takes any column it is asked for: every table is asked, so that each loads it,
-    // and the first that has it gives the caption.
+    // and the first that has it gives the caption. A table without it is no fault while another
+    // has it.
     int found = -1;
+    // A table named twice (UNION(A;A)) answers once.
+    const std::set<TVirtualDataTable *> distinct(FTables.begin(), FTables.end());
+    auto ofSeveral = std::make_shared<TColumnOfSeveral>(distinct.size());
     for (TVirtualDataTable *table : FTables) {
-        const int column = table->GetColumn(name);
+        const int column = table->GetColumnOfSeveral(name, ofSeveral);
         if (column >= 0 && found < 0) {
             found = static_cast<int>(FColumns.size());
             FColumns.push_back({name, table->GetColumnCaption(column)});

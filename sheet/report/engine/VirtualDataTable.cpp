@@ -2,6 +2,8 @@
 // operations, the link list of a master-detail cursor and the cached scan behind LOOKUP.
 #include "sheet/report/engine/VirtualDataTable.h"
 
+#include <algorithm>
+
 #include <climits>
 
 #include "sheet/model/core/CoreMessages.h"
@@ -106,6 +108,17 @@ void TDataTableLookupCache::Lookup(const TLookupFieldDefinition &definition, con
         if (it != inner->end())
             value = it->second;
     }
+}
+
+void TColumnOfSeveral::Answer(const TVirtualDataTable *table, bool has, std::function<void()> sayMissing) {
+    if (std::find(FAnswered.begin(), FAnswered.end(), table) != FAnswered.end())
+        return; // every cursor of a table loads it: the first answer stands
+    FAnswered.push_back(table);
+    FFound = FFound || has;
+    if (!has && !FSayMissing)
+        FSayMissing = std::move(sayMissing);
+    if (FAnswered.size() == FTables && !FFound && FSayMissing)
+        FSayMissing();
 }
 
 TVirtualDataTable::~TVirtualDataTable() = default;

@@ -4,6 +4,7 @@
 // behind LOOKUP.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -115,6 +116,20 @@ private:
     const TInner *Find(const TLookupFieldDefinition &definition) const;
 };
 
+// A column a union asks each of its tables for, which one of them may lack: each table answers,
+// once it knows, whether it has it; when none has it, the first that could say so says it.
+class TColumnOfSeveral {
+public:
+    explicit TColumnOfSeveral(std::size_t tables) : FTables(tables) {}
+    void Answer(const TVirtualDataTable *table, bool has, std::function<void()> sayMissing);
+
+private:
+    std::size_t FTables;
+    std::vector<const TVirtualDataTable *> FAnswered;
+    bool FFound = false;
+    std::function<void()> FSayMissing;
+};
+
 class TVirtualDataTable : public TZoduVerObject {
 public:
     TVirtualDataTable(std::u16string tableName, TVirtualDataTable *createdBy)
@@ -133,6 +148,12 @@ public:
     CreateState(const std::u16string &sort, const std::vector<TMasterDetailLink> &links, TSplitLink *splitLink) = 0;
     virtual int FullColumnIndex(int position) { return position; }
     virtual int GetColumn(const std::u16string &columnName) = 0;
+    // GetColumn for a union: a table that knows its columns answers at once.
+    virtual int GetColumnOfSeveral(const std::u16string &columnName, const std::shared_ptr<TColumnOfSeveral> &column) {
+        const int index = GetColumn(columnName);
+        column->Answer(this, index >= 0, {});
+        return index;
+    }
     virtual std::u16string GetColumnName(int columnIndex) = 0;
     virtual std::u16string GetColumnCaption(int columnIndex) = 0;
     // Core error 126.

@@ -462,6 +462,8 @@ void TFormRep::btnPrintCancelClick() {
 }
 
 void TFormRep::InternalSaveExcel(const std::string &path, int fileFormat) {
+    if (fBeforeSave)
+        fBeforeSave(path);
     try {
         fXls->WriteWorkbookFile(Utf8ToUtf16(path), fileFormat, nullptr, u'\t');
     } catch (const EZoduVerException &error) {
@@ -475,6 +477,8 @@ void TFormRep::InternalSaveExcel(const std::string &path, int fileFormat) {
 }
 
 void TFormRep::InternalSavePdf(const std::string &path) {
+    if (fBeforeSave)
+        fBeforeSave(path);
     ExportPdf(*fXls, path);
     if (fOnSaved)
         fOnSaved(path);

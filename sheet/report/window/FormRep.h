@@ -86,6 +86,8 @@ public:
     std::function<void(const std::string &message)> fOnWarning;
     // Each report file the window saved, by the path it was saved under.
     std::function<void(const std::string &path)> fOnSaved;
+    // Asked just before a report file is written; throws to leave the file as it is.
+    std::function<void(const std::string &path)> fBeforeSave;
     // Closing by "/EXIT" (after a running print ends); the host may end the program instead.
     std::function<void()> fOnExit;
 

@@ -2,7 +2,9 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/NumberText.h"
 #include "platform/ui/Dialogs.h"
+#include "shared/remote/sql/SqlText.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/widgets/MOStringGrid.h"
 #include "sheet/file/exchange/WorkbookFile.h"
@@ -387,11 +389,17 @@ void TFrmDBDesign::ShowTable(const std::string &table) {
         return;
     try {
         RunToolStatement(*db, "select * from " + table, {});
+        const bool remote = IsRemoteConnection(*db);
         std::vector<std::vector<std::string>> rows;
         while (db->FetchNext() == 0) {
             std::vector<std::string> row;
-            for (int c = 0; c < db->FieldCount(); ++c)
+            for (int c = 0; c < db->FieldCount(); ++c) {
                 row.push_back(db->FieldString(c));
+                // The server keeps PTIME as a serial; the grid shows the date-time as it goes back.
+                double serial = 0;
+                if (remote && SameTextAscii(db->Colname(c), "PTIME") && TryTextToFloat(row.back(), serial))
+                    row.back() = "#" + FormatSlashDateTime(serial) + "#";
+            }
             rows.push_back(row);
         }
         NiceGrid1->SetColCount(std::max(db->FieldCount(), 1));

@@ -4,6 +4,7 @@
 #include "shared/services/db/LocalODBC.h"
 #include "spc/tools/common/SpcToolStatement.h"
 
+#include <cctype>
 #include <cmath>
 
 TIntakeTypes IntakeKindTypes(int kind) {
@@ -150,18 +151,62 @@ void RegisterIntakeEntry(TAbstractSQL &db, const TIntakeSettings &s, const TInta
     Execute(db, sql, values);
 }
 
+namespace {
+
+// The remote server gives no field types: the table's declared types tell them. PTIME holds the
+// serial of a date-time in a REAL column, as the tools write it; a column of text affinity (its
+// type holds CHAR, CLOB or TEXT) takes texts, every other column numbers. A table the pragma says
+// nothing of (a view, say) takes texts but for PTIME.
+std::vector<TIntakeKind> RemoteColumnKinds(TAbstractSQL &db, const std::string &table,
+                                           const std::vector<std::string> &names) {
+    std::vector<std::pair<std::string, std::string>> declared;
+    try {
+        RunToolStatement(db, "Pragma table_info (" + table + ")", {});
+        while (declared.size() < 1000 && db.FetchNext() == 0)
+            declared.emplace_back(db.FieldString(1), db.FieldString(2));
+    } catch (const std::exception &) {
+        declared.clear();
+    }
+    db.Final();
+    std::vector<TIntakeKind> kinds;
+    for (const std::string &name : names) {
+        if (SameTextAscii(name, "PTIME")) {
+            kinds.push_back(ikDate);
+            continue;
+        }
+        TIntakeKind kind = declared.empty() ? ikText : ikNumber;
+        for (const auto &[column, type] : declared) {
+            if (!SameTextAscii(column, name))
+                continue;
+            std::string upper = type;
+            for (char &c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (upper.find("CHAR") != std::string::npos || upper.find("CLOB") != std::string::npos ||
+                upper.find("TEXT") != std::string::npos)
+                kind = ikText;
+            break;
+        }
+        kinds.push_back(kind);
+    }
+    return kinds;
+}
+
+} // namespace
+
 std::vector<TIntakeKind> IntakeColumnKinds(TAbstractSQL &db, const std::string &table,
                                            std::vector<std::string> &names) {
     std::vector<TIntakeKind> kinds;
     names.clear();
     RunToolStatement(db, "select * from " + table, {});
     auto *odbc = dynamic_cast<TLocalODBC *>(&db);
+    if (!odbc) {
+        for (int i = 0; i < db.FieldCount(); ++i)
+            names.push_back(db.Colname(i));
+        db.Final();
+        return RemoteColumnKinds(db, table, names);
+    }
     for (int i = 0; i < db.FieldCount(); ++i) {
         names.push_back(db.Colname(i));
-        if (!odbc) {
-            kinds.push_back(SameTextAscii(names.back(), "PTIME") ? ikDate : ikText);
-            continue;
-        }
         const int type = odbc->ColumnSqlType(i);
         kinds.push_back(type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_LONGVARCHAR || type == SQL_WCHAR ||
                                 type == SQL_WVARCHAR || type == SQL_WLONGVARCHAR

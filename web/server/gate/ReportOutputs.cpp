@@ -2,6 +2,7 @@
 // the bound holds across restarts and for whichever server serves the folder.
 #include "web/server/gate/ReportOutputs.h"
 
+#include "platform/system/FileIdentity.h"
 #include "platform/system/ReplaceFile.h"
 
 #include <strings.h>
@@ -17,6 +18,8 @@
 
 const char *const ReportOutputLedger = ".KvReportOutputs";
 const char *const ReportOutputsVariable = "KORVANE_REPORT_OUTPUTS";
+const char *const ReportFolderVariable = "KORVANE_REPORT_FOLDER";
+const char *const ReplaceableOutputsVariable = "KORVANE_REPORT_REPLACEABLE";
 
 namespace {
 
@@ -34,6 +37,39 @@ bool IsOutputName(const std::string &name) {
 bool IsFile(const std::string &path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A line of the ledger: a name and the identity of the file a run wrote under it. A line of an
+// older ledger holds the name alone.
+struct TLedgerEntry {
+    std::string Name;
+    bool Identified = false;
+    TFileIdentity Identity;
+};
+
+std::vector<TLedgerEntry> ReadLedger(const std::string &folder) {
+    std::vector<TLedgerEntry> entries;
+    std::ifstream in(folder + ReportOutputLedger);
+    for (std::string line; std::getline(in, line);) {
+        TLedgerEntry entry;
+        const size_t tab = line.find('\t');
+        entry.Name = line.substr(0, tab);
+        if (tab != std::string::npos && !TryParseFileIdentity(line.substr(tab + 1), entry.Identity))
+            continue;
+        entry.Identified = tab != std::string::npos;
+        // Only names a run could have made: a ledger edited by hand names no other file.
+        if (IsOutputName(entry.Name) && entry.Name.find('/') == std::string::npos)
+            entries.push_back(entry);
+    }
+    return entries;
+}
+
+// True while the file under the entry's name is the one the run wrote.
+bool StillWritten(const std::string &folder, const TLedgerEntry &entry) {
+    TFileIdentity now;
+    if (!TryFileIdentity(folder + entry.Name, now))
+        return false;
+    return !entry.Identified || now == entry.Identity;
 }
 
 } // namespace
@@ -65,35 +101,46 @@ std::vector<std::string> ListedReportOutputs(const std::string &folder, const st
 
 bool IsRecordedReportOutput(const std::string &folder, const std::string &name) {
     std::lock_guard<std::mutex> lock(LedgerLock);
-    std::ifstream in(folder + ReportOutputLedger);
-    for (std::string line; std::getline(in, line);)
-        if (line == name)
+    for (const TLedgerEntry &entry : ReadLedger(folder))
+        if (entry.Name == name && StillWritten(folder, entry))
             return true;
     return false;
+}
+
+std::string ReplaceableReportOutputs(const std::string &folder) {
+    std::lock_guard<std::mutex> lock(LedgerLock);
+    std::string identities;
+    for (const TLedgerEntry &entry : ReadLedger(folder))
+        if (TFileIdentity now; StillWritten(folder, entry) && TryFileIdentity(folder + entry.Name, now))
+            identities += (identities.empty() ? "" : " ") + FileIdentityText(now);
+    return identities;
 }
 
 std::vector<std::string> KeepReportOutputs(const std::string &folder, const std::vector<std::string> &made,
                                            size_t limit) {
     std::lock_guard<std::mutex> lock(LedgerLock);
-    std::vector<std::string> ledger;
-    std::ifstream in(folder + ReportOutputLedger);
-    for (std::string line; std::getline(in, line);)
-        // Only names a run could have made: a ledger edited by hand names no other file.
-        if (IsOutputName(line) && line.find('/') == std::string::npos &&
-            std::find(made.begin(), made.end(), line) == made.end())
-            ledger.push_back(line);
-    ledger.insert(ledger.end(), made.begin(), made.end());
+    std::vector<TLedgerEntry> ledger;
+    for (TLedgerEntry &entry : ReadLedger(folder))
+        if (std::find(made.begin(), made.end(), entry.Name) == made.end())
+            ledger.push_back(std::move(entry));
+    for (const std::string &name : made) {
+        TLedgerEntry entry{name, false, {}};
+        entry.Identified = TryFileIdentity(folder + name, entry.Identity);
+        if (entry.Identified)
+            ledger.push_back(entry);
+    }
 
     std::vector<std::string> removed;
     size_t drop = ledger.size() > limit ? ledger.size() - limit : 0;
     for (size_t i = 0; i < drop; ++i)
-        if (::unlink((folder + ledger[i]).c_str()) == 0)
-            removed.push_back(ledger[i]);
+        // A file made again by hand under a recorded name is not the run's to remove.
+        if (StillWritten(folder, ledger[i]) && ::unlink((folder + ledger[i].Name).c_str()) == 0)
+            removed.push_back(ledger[i].Name);
     ledger.erase(ledger.begin(), ledger.begin() + static_cast<std::ptrdiff_t>(drop));
 
     std::string text;
-    for (const std::string &name : ledger)
-        text += name + "\n";
+    for (const TLedgerEntry &entry : ledger)
+        text += entry.Name + (entry.Identified ? "\t" + FileIdentityText(entry.Identity) : std::string()) + "\n";
     std::string error;
     if (drop > 0 || !made.empty())
         TryReplaceFile(folder + ReportOutputLedger, text, 0644, error);

@@ -14,8 +14,11 @@
 #include "shared/services/coreapi/KorCoreApiD.h"
 #include "testing/TempFolder.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +219,56 @@ TEST_F(KvGridControl, LoadsLiveAndRaisesEvents) {
 // The group tab read from the document is taken while it names a tab (ALL, A, B here), else ALL;
 // an event text without a line feed is the first parameter whole; 9, 10 and .5 sort as numbers,
 // 0 as text (before 10, after .5; two zeros keep their order).
+// The column menu of a header, the way a user reaches the filters: its commands open the same
+// dialogs as the form's own, show which filter is on, and clear it.
+TEST_F(KvGridControl, TheColumnMenuReachesTheFilters) {
+    auto control = MakeAuto<TKvGrid>();
+    control->Widget()->resize(420, 200);
+    control->Put("SRC", TVariant(Temp.File("grid.xml")));
+    WaitFor([&] { return control->Grid() != nullptr || !control->LoadError().empty(); });
+    kvgrid::TFormGrid *grid = control->Grid();
+    ASSERT_NE(grid, nullptr) << control->LoadError();
+    kvgrid::TGridSheet &sheet = grid->Sheet();
+    QHeaderView *header = grid->EasyListview1->header();
+    auto menu = [&](const char *caption) -> QAction * {
+        emit header->customContextMenuRequested(QPoint(header->sectionViewportPosition(0) + 5, 5));
+        if (!grid->PopupMenuFilter)
+            return nullptr;
+        grid->PopupMenuFilter->hide();
+        for (QAction *action : grid->PopupMenuFilter->actions())
+            if (action->text() == QString::fromUtf8(caption))
+                return action;
+        return nullptr;
+    };
+    QAction *clear = menu("フィルタクリア(&C)");
+    ASSERT_NE(clear, nullptr);
+    EXPECT_FALSE(clear->isEnabled());
+    TDialogDriver::Expect<kvgrid::TDlgFilter>([](kvgrid::TDlgFilter &d) {
+        TDialogDriver::SetText(d, "edtPattern1", "ポンプ*");
+        TDialogDriver::SetItemIndex(d, "cmbOpe1", int(kvgrid::tyEqual));
+        TDialogDriver::Click(d, "OKBtn");
+    });
+    menu("フィルタ(&F)")->trigger();
+    EXPECT_EQ(sheet.Columns[0].Def.ftypFilter, kvgrid::tyFilter);
+    EXPECT_TRUE(grid->EasyListview1->topLevelItem(2)->isHidden());
+    EXPECT_TRUE(menu("フィルタ(&F)")->isChecked());
+    EXPECT_FALSE(menu("検索(&L)")->isChecked());
+    clear = menu("フィルタクリア(&C)");
+    ASSERT_TRUE(clear->isEnabled());
+    clear->trigger();
+    EXPECT_EQ(sheet.Columns[0].Def.ftypFilter, kvgrid::tyFilterNon);
+    EXPECT_FALSE(grid->EasyListview1->topLevelItem(2)->isHidden());
+    TDialogDriver::Expect<kvgrid::TDlgSearch>([](kvgrid::TDlgSearch &d) {
+        TDialogDriver::SetText(d, "ButtonedEdit1", "2");
+        d.accept();
+    });
+    menu("検索(&L)")->trigger();
+    EXPECT_EQ(sheet.Columns[0].Def.ftypFilter, kvgrid::tySearch);
+    EXPECT_TRUE(menu("検索(&L)")->isChecked());
+    for (const auto &f : TDialogDriver::Failures())
+        ADD_FAILURE() << f;
+}
+
 TEST_F(KvGridControl, TheStartTabEventsAndSortingOfTheForm) {
     const auto document = [](const char *tabIndex) {
         return std::string(R"x(<Root><Columns><Item Caption="N"/><Item Caption="E"/></Columns><Data>

@@ -22,6 +22,26 @@ import os
 import socket
 import ssl
 import sys
+import threading
+import time
+
+
+def detach_from_test(out):
+    """The server speaks into OUT/server.log, never into the test runner's output, and ends as soon
+    as the test program that started it is gone, however that ended."""
+    log = os.open(os.path.join(out, "server.log"), os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600)
+    null = os.open(os.devnull, os.O_RDONLY)
+    os.dup2(null, 0)
+    os.dup2(log, 1)
+    os.dup2(log, 2)
+    parent = os.getppid()
+
+    def watch():
+        while os.getppid() == parent:
+            time.sleep(0.2)
+        os._exit(0)
+
+    threading.Thread(target=watch, daemon=True).start()
 
 
 def ready(out):
@@ -245,6 +265,7 @@ def main():
     parser.add_argument("--user")
     parser.add_argument("--password")
     args = parser.parse_args()
+    detach_from_test(args.out)
     {"smtp": run_smtp, "drop": run_drop, "stall": run_stall, "cut": run_stall, "mute": run_mute,
      "pop3": run_pop3}[args.kind](args)
 

@@ -3,6 +3,7 @@
 // and checked by the chart, the row dialog's update, insert and delete, the program's command line,
 // and every window rendered for a look.
 #include "spc/tools/registration/FrmDataRegMain.h"
+#include "outside/sqliteserver/SqliteServer.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
@@ -320,6 +321,51 @@ TEST_F(IntakeWindows, RowDialogFindsARowByItsDate) {
     ASSERT_TRUE(again.Prepare("KorSPC_Intake", "", true, {"2026/01/02 00:00:00", "2.5"}, "D", ""));
     ASSERT_TRUE(again.Apply(TFrmDBEditDlg::akDelete));
     EXPECT_EQ(Shell(db, "select count(*) from D"), "0\n");
+}
+
+// One table over both roads, ODBC and the remote SQLite server: the row dialog reads the column
+// kinds alike (a number column refuses a text, over the server from its declared type), the
+// maintenance grid shows the server's PTIME as a date, and the table exported to a workbook and
+// imported again comes back as it was.
+TEST_F(IntakeWindows, OneTableOverBothRoads) {
+    const std::string remoteFile = folder.File("remote.db");
+    Shell(db, "create table D (PTIME timestamp, V real, NAME text);");
+    Shell(remoteFile, "create table D (PTIME REAL, V REAL, NAME TEXT);");
+    TSqliteServer server(remoteFile);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    const struct {
+        std::string Dsn, File, Shown;
+    } roads[] = {{"KorSPC_Intake", db, ""}, {"*127.0.0.1", remoteFile, "#2026/01/02 03:04:05#"}};
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.Dsn);
+        ClearRecordedMessages();
+        {
+            TFrmDBEditDlg dialog;
+            dialog.RemotePort = server.Port();
+            ASSERT_TRUE(dialog.Prepare(road.Dsn, "", false, {"2026/01/02 03:04:05", "x", "a'b"}, "D", ""));
+            EXPECT_FALSE(dialog.Apply(TFrmDBEditDlg::akInsert));
+            EXPECT_EQ(Messages(), std::vector<std::string>{"V does not read as a number: \"x\""});
+            dialog.MOStringGrid1->SetCells(1, 2, "2.5");
+            ASSERT_TRUE(dialog.Apply(TFrmDBEditDlg::akInsert));
+        }
+        const std::string stored = Shell(road.File, "select PTIME, typeof(V), V, NAME from D");
+        EXPECT_NE(stored.find("|real|2.5|a'b\n"), std::string::npos) << stored;
+        TFrmDBDesign design;
+        design.RemotePort = server.Port();
+        design.CbxDSN->SetText(road.Dsn);
+        design.TableBoxes[0]->SetText("D");
+        design.ListConfiguredTables();
+        ASSERT_EQ(design.ListBox1->count(), 1);
+        design.ListBox1->setCurrentRow(0);
+        design.ShowTable("D");
+        if (!road.Shown.empty())
+            EXPECT_EQ(design.NiceGrid1->Cells(0, 1), road.Shown);
+        const std::string sheet = folder.File("D" + std::to_string(&road - roads) + ".xlsx");
+        ASSERT_TRUE(design.ExportToSheet(sheet));
+        Shell(road.File, "delete from D");
+        ASSERT_TRUE(design.ImportFromSheet(sheet)) << (Messages().empty() ? "" : Messages().back());
+        EXPECT_EQ(Shell(road.File, "select PTIME, typeof(V), V, NAME from D"), stored);
+    }
 }
 
 // Settings whose chart document is not there still open; the message names the chart's file.

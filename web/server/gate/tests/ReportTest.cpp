@@ -33,6 +33,22 @@ std::string Slurp(const std::string &path) {
     return s.str();
 }
 
+// A file's identity as the ledger and the assistant's guard write it.
+std::string Identity(const struct stat &st) {
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_ctim.tv_sec) + ":" +
+           std::to_string(st.st_ctim.tv_nsec);
+}
+
+// The names the report folder's ledger records, a line each (each line also holds the identity
+// of the file the run wrote, after a tab).
+std::string LedgerNames(const std::string &path) {
+    std::istringstream lines(Slurp(path));
+    std::string names;
+    for (std::string line; std::getline(lines, line);)
+        names += line.substr(0, line.find('\t')) + "\n";
+    return names;
+}
+
 std::string Post(const std::string &path, const std::string &body) {
     return "POST " + path + " HTTP/1.0\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
@@ -44,6 +60,9 @@ protected:
         ::mkdir(bin.c_str(), 0755);
         Gate.Folder.Write("bin/KvRepAst",
                           "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/args.log\"\n"
+                          // What the server tells the run of the folder it guards.
+                          "printf '%s %s\\n' \"$KORVANE_REPORT_FOLDER\" \"$KORVANE_REPORT_REPLACEABLE\" >> "
+                          "\"$(dirname \"$0\")/guard.log\"\n"
                           // Each file written goes to the list the server gives, as the assistant does.
                           "wrote() { [ -n \"$KORVANE_REPORT_OUTPUTS\" ] && printf '%s\\n' \"$1\" >> "
                           "\"$KORVANE_REPORT_OUTPUTS\"; }\n"
@@ -229,6 +248,21 @@ TEST(ReportRun, ArgumentsAreAVectorInTheReportFolder) {
     EXPECT_EQ(args, std::vector<std::string>{"one"});
     ASSERT_TRUE(TryReportRunArguments("/X Daily.krp", "/r/", args));
     EXPECT_EQ(args, (std::vector<std::string>{"/X", "/r/Daily.krp"}));
+    // A blank before the only word (the operator panel's aggregation without arguments): the
+    // word is the definition in the report folder.
+    ASSERT_TRUE(TryReportRunArguments(" Daily.krp", "/r/", args));
+    EXPECT_EQ(args, std::vector<std::string>{"/r/Daily.krp"});
+    EXPECT_FALSE(TryReportRunArguments(" Daily.xls", "/r/", args));
+    // The record editor's aggregation names the definition by the path its panel was given.
+    for (const char *editor : {"/AED 2024030513 reports/Daily.krp", "/APED 202403 C:\\rep\\Daily.krp",
+                               "/AED 2024030513 Daily.krp"}) {
+        ASSERT_TRUE(TryReportRunArguments(editor, "/r/", args)) << editor;
+        EXPECT_EQ(args.back(), "/r/Daily.krp") << editor;
+        EXPECT_EQ(args.size(), 3u) << editor;
+    }
+    for (const char *refused : {"/AED 2024030513 reports/../Daily.krp", "/AED 2024030513 reports/",
+                                "/AED 2024030513 C:Daily.krp", "/AED 2024/03/05 Daily.krp", "/A 2024/03/05 x"})
+        EXPECT_FALSE(TryReportRunArguments(refused, "/r/", args)) << refused;
     for (const char *refused : {"/X ../x.krp", "/X Daily.sh", "/X a;rm.krp\x01", "a/b", "../x Daily.krp", ""})
         EXPECT_FALSE(TryReportRunArguments(refused, "/r/", args)) << refused;
 }
@@ -240,11 +274,14 @@ TEST(ReportRun, OutputsStayReportsInTheReportFolder) {
     EXPECT_EQ(args, (std::vector<std::string>{"/C", "20200401", "/r/out.csv", "/r/daily.krp"}));
     ASSERT_TRUE(TryReportRunArguments("/X 20200401 Out.XLSX daily.krp", "/r/", args));
     EXPECT_EQ(args[2], "/r/Out.XLSX");
+    // The operator panel's aggregation of a report line "KvRepAst /DA r20230405 daily.krp".
+    ASSERT_TRUE(TryReportRunArguments("/DA r20230405 daily.krp", "/r/", args));
+    EXPECT_EQ(args, (std::vector<std::string>{"/DA", "r20230405", "/r/daily.krp"}));
     for (const char *refused :
          {"/C 20200401 victim.ini daily.krp", "/C 20200401 Makefile daily.krp", "/C 20200401 ../out.csv daily.krp",
           "/C 20200401 /tmp/out.csv daily.krp", "/C 20200401 a/out.csv daily.krp", "/C 20200401 ..csv daily.krp",
           "/C 20200401 out.krp daily.krp", "/C 20200401 C:out.csv daily.krp", "--snapshot x.png daily.krp",
-          "/C- 20200401 out.csv daily.krp"})
+          "/C- 20200401 out.csv daily.krp", "/DA rr20230405 daily.krp", "/DA r daily.krp", "/DA r2023x daily.krp"})
         EXPECT_FALSE(TryReportRunArguments(refused, "/r/", args)) << refused;
 }
 
@@ -274,10 +311,42 @@ TEST_F(Reports, ARunNeverWritesOverAFileItDidNotWrite) {
     EXPECT_TRUE(said);
     EXPECT_EQ(Gate.Exchange(Post("/@@@AGRE_KREP", "/C 20200401 run.csv Daily.krp")), "");
     ASSERT_TRUE(WaitUntil([&] { return Slurp(Gate.Folder.File("rep/run.csv")) == "report 20200401"; }));
-    ASSERT_TRUE(WaitUntil([&] { return Slurp(Gate.Folder.File("rep/.KvReportOutputs")) == "run.csv\n"; }));
+    ASSERT_TRUE(WaitUntil([&] { return LedgerNames(Gate.Folder.File("rep/.KvReportOutputs")) == "run.csv\n"; }));
     EXPECT_EQ(Gate.Exchange(Post("/@@@AGRE_KREP", "/C 20200402 run.csv Daily.krp")), "");
     EXPECT_TRUE(WaitUntil([&] { return Slurp(Gate.Folder.File("rep/run.csv")) == "report 20200402"; }));
     EXPECT_EQ(Slurp(Gate.Folder.File("rep/hand.csv")), "by hand\n");
+}
+
+// What the ledger records is a file, not a name: a recorded output deleted and made again by hand
+// is not written over and not removed by the bound, and the run is told which files it may write
+// over; an older ledger's line of a name alone still counts by its name.
+TEST_F(Reports, ARecordedNameMadeAgainByHandIsNotTheRuns) {
+    Gate.Stop();
+    Gate.Config.Limits.ReportOutputs = 1;
+    ASSERT_TRUE(Gate.Start());
+    const std::string ledger = Gate.Folder.File("rep/.KvReportOutputs");
+    EXPECT_EQ(Gate.Exchange(Post("/@@@AGRE_KREP", "/C 20200401 run.csv Daily.krp")), "");
+    ASSERT_TRUE(WaitUntil([&] { return LedgerNames(ledger) == "run.csv\n"; }));
+    struct stat st {};
+    ASSERT_EQ(::lstat(Gate.Folder.File("rep/run.csv").c_str(), &st), 0);
+    EXPECT_EQ(Slurp(ledger), "run.csv\t" + Identity(st) + "\n");
+    EXPECT_EQ(Gate.Exchange(Post("/@@@AGRE_KREP", "/W 20200402 again.csv Daily.krp")), "");
+    ASSERT_TRUE(WaitUntil([&] { return Args().find("again.csv") != std::string::npos; }));
+    const std::string guard = Slurp(Gate.Folder.File("bin/guard.log"));
+    EXPECT_EQ(guard.substr(guard.rfind('\n', guard.size() - 2) + 1), Gate.Config.ReportDir + " " + Identity(st) + "\n");
+    ::unlink(Gate.Folder.File("rep/run.csv").c_str());
+    Gate.Folder.Write("rep/keep.tmp", "made again by hand");
+    ::rename(Gate.Folder.File("rep/keep.tmp").c_str(), Gate.Folder.File("rep/run.csv").c_str());
+    EXPECT_EQ(Gate.Exchange(Post("/@@@AGRE_KREP", "/C 20200403 run.csv Daily.krp")),
+              "HTTP/1.0 400 Bad Request\r\n\r\n");
+    // The bound passes over it when the next run is recorded.
+    Gate.Folder.Write("bin/go", "");
+    ASSERT_TRUE(WaitUntil([&] { return LedgerNames(ledger) == "again.csv\n"; })) << Slurp(ledger);
+    EXPECT_EQ(Slurp(Gate.Folder.File("rep/run.csv")), "made again by hand");
+    // A line of the name alone, as an older ledger holds it.
+    Gate.Folder.Write("rep/.KvReportOutputs", "again.csv\n");
+    EXPECT_EQ(Gate.Exchange(Post("/@@@AGRE_KREP", "/C 20200404 again.csv Daily.krp")), "");
+    EXPECT_TRUE(WaitUntil([&] { return Slurp(Gate.Folder.File("rep/again.csv")) == "report 20200404"; }));
 }
 
 // Runs that do not end hold their places; past the limit a run is refused, and the server goes
@@ -313,7 +382,7 @@ TEST_F(Reports, TheFilesReportRunsLeaveAreBounded) {
         EXPECT_EQ(Gate.Exchange(Post("/@@@AGRE_KREP", body)), "");
         // Recorded once the run ended, as the newest.
         ASSERT_TRUE(WaitUntil([&] {
-            const std::string text = Slurp(ledger);
+            const std::string text = LedgerNames(ledger);
             return text.size() > output.size() &&
                    text.compare(text.size() - output.size() - 1, std::string::npos, output + "\n") == 0;
         })) << body;
@@ -322,11 +391,11 @@ TEST_F(Reports, TheFilesReportRunsLeaveAreBounded) {
         run("/C 2020040" + std::to_string(i + 1) + " o" + std::to_string(i) + ".csv Daily.krp",
             "o" + std::to_string(i) + ".csv");
     run("/S 20200405 Daily.krp", "auto20200405.pdf");
-    EXPECT_EQ(Slurp(ledger), "o2.csv\no3.csv\nauto20200405.pdf\n");
+    EXPECT_EQ(LedgerNames(ledger), "o2.csv\no3.csv\nauto20200405.pdf\n");
     run("/C 20200406 o3.csv Daily.krp", "o3.csv"); // made again: the newest now
-    EXPECT_EQ(Slurp(ledger), "o2.csv\nauto20200405.pdf\no3.csv\n");
+    EXPECT_EQ(LedgerNames(ledger), "o2.csv\nauto20200405.pdf\no3.csv\n");
     run("/C 20200407 o9.csv Daily.krp", "o9.csv");
-    EXPECT_EQ(Slurp(ledger), "auto20200405.pdf\no3.csv\no9.csv\n");
+    EXPECT_EQ(LedgerNames(ledger), "auto20200405.pdf\no3.csv\no9.csv\n");
     for (const char *gone : {"o0.csv", "o1.csv", "o2.csv"})
         EXPECT_FALSE(std::ifstream(Gate.Folder.File(std::string("rep/") + gone)).good()) << gone;
     EXPECT_EQ(Slurp(Gate.Folder.File("rep/o3.csv")), "report 20200406");
@@ -380,9 +449,9 @@ TEST_F(Reports, AFilePutThereDuringARunIsNotItsOutput) {
     ASSERT_TRUE(WaitUntil([&] { return !Args().empty(); }));
     Gate.Folder.Write("rep/handduring.xlsx", "copied in by hand");
     Gate.Folder.Write("bin/go", "");
-    ASSERT_TRUE(WaitUntil([&] { return Slurp(ledger) == "w.csv\n"; })) << Slurp(ledger);
+    ASSERT_TRUE(WaitUntil([&] { return LedgerNames(ledger) == "w.csv\n"; })) << Slurp(ledger);
     EXPECT_EQ(Gate.Exchange(Post("/@@@AGRE_KREP", "/C 20200402 o.csv Daily.krp")), "");
-    ASSERT_TRUE(WaitUntil([&] { return Slurp(ledger) == "o.csv\n"; })) << Slurp(ledger);
+    ASSERT_TRUE(WaitUntil([&] { return LedgerNames(ledger) == "o.csv\n"; })) << Slurp(ledger);
     EXPECT_FALSE(std::ifstream(Gate.Folder.File("rep/w.csv")).good());
     EXPECT_EQ(Slurp(Gate.Folder.File("rep/handduring.xlsx")), "copied in by hand");
     for (const TLogLine &line : Gate.Logs())
