@@ -491,6 +491,60 @@ TEST_F(CondFmtRecords, AGradientKeepsTheStopsThatFitInOneRecord) {
     }
 }
 
+TEST_F(CondFmtRecords, FormulasThatDoNotFitOneRecordAreTooLong) {
+    // A CF or CF12 record has no CONTINUE: a formula past 1024 characters stops the write with core
+    // error 10 (as a cell's formula does) instead of making a record no reader opens.
+    auto sum = [](int length) {
+        std::u16string text = u"=A1";
+        while (text.size() + 3 <= static_cast<std::size_t>(length))
+            text += u"+A1";
+        return text + std::u16string(static_cast<std::size_t>(length) - text.size(), u'0'); // A1 -> A10, A100
+    };
+    struct Case {
+        std::u16string f1, f2;
+        bool numbered; // a number format sends the rule to CF12
+        bool fits;
+    };
+    const Case cases[] = {
+        {sum(1024), u"=1", false, true},  {sum(1025), u"=1", false, false},
+        {sum(1024), u"=1", true, true},   {sum(1025), u"=1", true, false},
+        {u"=1", sum(1025), false, false}, {sum(1024), sum(1024), true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.f1.begin(), c.f1.begin() + 12) + " " + std::to_string(c.f1.size()) + " " +
+                     std::to_string(c.numbered));
+        auto dxf = std::make_unique<TDXFRecord>();
+        if (c.numbered)
+            dxf->NumberFormat = TFormatRecord::Create(u"0.000", {}, false, 170);
+        TDXFRecordList dxfs;
+        dxfs.AddRecord(std::move(dxf));
+        TConditionalFormatRules rules;
+        rules.push_back(std::make_unique<TConditionalFormatRuleDXF>(cfkCellIs, false, 1, 0, u""));
+        rules.back()->Operator = cfoBetween;
+        rules.back()->Formula1 = ParseCell(Book, c.f1);
+        rules.back()->Formula2 = ParseCell(Book, c.f2);
+        auto ranges = std::make_unique<TRangeValuesList>(TRangeListSettings::ConditionalFormat());
+        ranges->Add(std::make_unique<TExcelRange>(1, 1, 30, 2));
+        TConditionalFormatDXFList source;
+        source.AddRules(false, std::move(rules), std::move(ranges));
+        if (!c.fits) {
+            try {
+                BuildConditionalFormatRecords(source, dxfs, File);
+                ADD_FAILURE() << "written";
+            } catch (const EZoduVerCoreException &e) {
+                EXPECT_EQ(e.ErrorCode(), 10);
+            }
+            continue;
+        }
+        bool withFormula = false;
+        for (const auto &r : BuildConditionalFormatRecords(source, dxfs, File)) {
+            EXPECT_LE(r.Data.size(), 8224u) << r.Id;
+            withFormula |= r.Id == (c.numbered ? Cf12RecordId : CfRecordId);
+        }
+        EXPECT_TRUE(withFormula);
+    }
+}
+
 TEST_F(CondFmtRecords, ColoursOfTypeBlocks) {
     struct Case {
         TExcelColor color;
