@@ -194,15 +194,12 @@ void TChartDef::RemoveLegends() {
             continue;
         std::multiset<int> open;
         if (dynamic_cast<TEndBlockRecord *>(block->At(index + 1))) {
-            // The future-record blocks the legend's own block opens and leaves open.
-            std::vector<const TChartRecordList *> pending;
-            if (auto *legend = static_cast<TChartBaseRecord *>(block->ItemAt(index)); legend->Children())
-                pending.push_back(legend->Children());
-            while (!pending.empty()) {
-                const TChartRecordList *list = pending.back();
-                pending.pop_back();
-                for (int i = 0; i < list->Count(); ++i) {
-                    const TBaseRecord *r = list->ItemAt(i);
+            // The future-record blocks the legend's own block opens and leaves open, walked in stream
+            // order: a block opened inside a nested block may be closed after it, and the other way round.
+            // The load bounds the nesting depth.
+            const auto walk = [&open](const auto &self, const TChartRecordList &list) -> void {
+                for (int i = 0; i < list.Count(); ++i) {
+                    const TBaseRecord *r = list.ItemAt(i);
                     if (const auto *start = dynamic_cast<const TStartBlockRecord *>(r))
                         open.insert(start->ObjectKind());
                     else if (const auto *end = dynamic_cast<const TEndBlockRecord *>(r)) {
@@ -210,9 +207,11 @@ void TChartDef::RemoveLegends() {
                             open.erase(it);
                     }
                     if (const auto *c = dynamic_cast<const TChartBaseRecord *>(r); c && c->Children())
-                        pending.push_back(c->Children());
+                        self(self, *c->Children());
                 }
-            }
+            };
+            if (auto *legend = static_cast<TChartBaseRecord *>(block->ItemAt(index)); legend->Children())
+                walk(walk, *legend->Children());
         }
         block->DeleteRecord(index);
         while (!open.empty()) {

@@ -21,7 +21,9 @@ template <class T> std::unique_ptr<TxBaseRecord> Make(int id, TBytes data) {
 struct TChartClass {
     int Id;
     const char16_t *Name;
-    int MinLength; // the last byte an accessor reads, + 1
+    // The bytes a record must hold to be loaded: up to the last byte its accessors read. A CHARTFORMAT
+    // may end before its drawing order (bytes 18-19); that accessor checks its own bounds when asked.
+    int MinLength;
     TFactory Factory;
 };
 
@@ -43,7 +45,7 @@ constexpr TChartClass Classes[] = {
     {0x100B, u"PIEFORMAT", 2, Make<TChartPieFormatRecord>},
     {0x100C, u"ATTACHEDLABEL", 0, Make<TChartAttachedLabelRecord>},
     {0x100D, u"SERIESTEXT", 3, Make<TChartSeriesTextRecord>},
-    {0x1014, u"CHARTFORMAT", 20, Make<TChartChartFormatRecord>},
+    {0x1014, u"CHARTFORMAT", 18, Make<TChartChartFormatRecord>},
     {0x1015, u"LEGEND", 17, Make<TChartLegendRecord>},
     {0x1017, u"BAR", 6, Make<TChartBarRecord>},
     {0x1018, u"LINE", 2, Make<TChartLineRecord>},

@@ -1,5 +1,6 @@
 #include "sheet/workbook/condfmt/CondFmtRecords.h"
 
+#include "sheet/formula/adjust/TokenManipulator.h"
 #include "sheet/formula/biff8/FormulaConvertBiff8ToInternal.h"
 #include "sheet/formula/biff8/FormulaConvertInternalToBiff8.h"
 #include "sheet/formula/tokens/DataTokens.h"
@@ -195,8 +196,10 @@ std::unique_ptr<TParsedTokenList> ReadCfFormula(TCfReader &r, int length, const 
 TBytes CfFormulaBytes(const TParsedTokenList *formula, const TCondFmtContext &file, int &tokenPartLength) {
     TBytes bytes;
     tokenPartLength = 0;
-    if (formula && !formula->IsEmpty())
+    if (formula && !formula->IsEmpty()) {
+        TTokenManipulator::Biff8FormulaLength(*formula, TFormulaType::CondFmt); // core error 10 when too long
         TFormulaConvertInternalToBiff8::Convert(file.Names, *formula, TFormulaType::CondFmt, bytes, tokenPartLength);
+    }
     return bytes;
 }
 

@@ -1,6 +1,7 @@
 #include "sheet/workbook/condfmt/CondFmtWriter.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "sheet/model/formats/records/ConditionalFormatRules.h"
 #include "sheet/workbook/condfmt/CompatFormula.h"
@@ -155,6 +156,22 @@ TBytes CondFmtHead(int id, int ruleCount, int nID, const TConditionalFormatDXF &
     return std::move(w.Data);
 }
 
+// A CF12 or CFEX record has no CONTINUE: when the gradient of a rule's format makes the record longer
+// than one can be, it is built again from a copy of the format that keeps only the stops that fit
+// (22 bytes each in the extension block), so that the file reads back.
+TBytes WithinOneRecord(const TDXFRecord *dxf, const std::function<TBytes(const TDXFRecord *)> &build) {
+    TBytes data = build(dxf);
+    const IExcelGradient gradient = dxf ? dxf->Fill.GetGradient() : nullptr;
+    if (data.size() <= static_cast<std::size_t>(MaxRecordBody) || !gradient || gradient->StopCount() == 0)
+        return data;
+    const int drop = static_cast<int>((data.size() - MaxRecordBody + 21) / 22);
+    std::unique_ptr<TDXFRecord> cut = dxf->DeepCopy();
+    IExcelGradient fewer = gradient->CopyGradient();
+    fewer->SetStops(CopyGradientStops(gradient->GetStops(), std::max(gradient->StopCount() - drop, 0) - 1));
+    cut->Fill.Gradient = fewer;
+    return build(cut.get());
+}
+
 } // namespace
 
 const TDXFRecord *RuleDxf(const TDXFRecordList &workbookDxfs, const TConditionalFormatRuleDXF &rule) {
@@ -188,24 +205,25 @@ TBytes BuildCfRecordData(const TCondFmtContext &file, const TDXFRecordList &work
 TBytes BuildCf12RecordData(const TCondFmtContext &file, const TDXFRecordList &workbookDxfs,
                            const TConditionalFormatRuleDXF &rule, const TRangeValuesList &ranges) {
     const TCfFormulas f = RecordFormulas(file, rule, ranges, true);
-    const TDXFRecord *dxf = RuleDxf(workbookDxfs, rule);
-    TCfWriter w;
-    WriteFrtHeader(Cf12RecordId, 0, nullptr, w);
-    w.U8(static_cast<unsigned>(Cf12Type(rule)));
-    w.U8(CfOperator(rule));
-    w.U16(static_cast<unsigned>(f.Cce1));
-    w.U16(static_cast<unsigned>(f.Cce2));
-    WriteDxfn12Block(file, dxf, ChooseDxfnParts(dxf, true), w);
-    w.Append(f.F1);
-    w.Append(f.F2);
-    w.U16(0); // fmlaActive
-    w.U8(RuleFlags(rule));
-    w.U16(static_cast<unsigned>(rule.Priority));
-    w.U16(static_cast<unsigned>(RuleTemplate(rule)));
-    w.U8(16);
-    WriteTemplateParams(rule, w);
-    WriteTypeBlock(file, rule, w);
-    return std::move(w.Data);
+    return WithinOneRecord(RuleDxf(workbookDxfs, rule), [&](const TDXFRecord *dxf) {
+        TCfWriter w;
+        WriteFrtHeader(Cf12RecordId, 0, nullptr, w);
+        w.U8(static_cast<unsigned>(Cf12Type(rule)));
+        w.U8(CfOperator(rule));
+        w.U16(static_cast<unsigned>(f.Cce1));
+        w.U16(static_cast<unsigned>(f.Cce2));
+        WriteDxfn12Block(file, dxf, ChooseDxfnParts(dxf, true), w);
+        w.Append(f.F1);
+        w.Append(f.F2);
+        w.U16(0); // fmlaActive
+        w.U8(RuleFlags(rule));
+        w.U16(static_cast<unsigned>(rule.Priority));
+        w.U16(static_cast<unsigned>(RuleTemplate(rule)));
+        w.U8(16);
+        WriteTemplateParams(rule, w);
+        WriteTypeBlock(file, rule, w);
+        return std::move(w.Data);
+    });
 }
 
 TBytes BuildCfExRecordData(const TCondFmtContext &file, const TDXFRecordList &workbookDxfs,
@@ -217,19 +235,21 @@ TBytes BuildCfExRecordData(const TCondFmtContext &file, const TDXFRecordList &wo
     w.U16(static_cast<unsigned>(nID));
     if (isCF12Marker)
         return std::move(w.Data);
-    const TDXFRecord *dxf = RuleDxf(workbookDxfs, rule);
-    const TDxfnParts parts = ChooseDxfnParts(dxf, false);
-    w.U16(static_cast<unsigned>(icf));
-    w.U8(CfOperator(rule));
-    w.U8(static_cast<unsigned>(RuleTemplate(rule)));
-    w.U16(static_cast<unsigned>(rule.Priority));
-    w.U8(RuleFlags(rule));
-    w.U8(parts.Any() ? 1 : 0);
-    if (parts.Any())
-        WriteDxfn12Block(file, dxf, parts, w);
-    w.U8(16);
-    WriteTemplateParams(rule, w);
-    return std::move(w.Data);
+    return WithinOneRecord(RuleDxf(workbookDxfs, rule), [&](const TDXFRecord *dxf) {
+        TCfWriter out = w;
+        const TDxfnParts parts = ChooseDxfnParts(dxf, false);
+        out.U16(static_cast<unsigned>(icf));
+        out.U8(CfOperator(rule));
+        out.U8(static_cast<unsigned>(RuleTemplate(rule)));
+        out.U16(static_cast<unsigned>(rule.Priority));
+        out.U8(RuleFlags(rule));
+        out.U8(parts.Any() ? 1 : 0);
+        if (parts.Any())
+            WriteDxfn12Block(file, dxf, parts, out);
+        out.U8(16);
+        WriteTemplateParams(rule, out);
+        return std::move(out.Data);
+    });
 }
 
 std::vector<TCondFmtRecordData> BuildConditionalFormatRecords(const TConditionalFormatDXFList &formats,

@@ -6,9 +6,12 @@
 
 #include "sheet/model/core/Hash.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/formats/FormatsWorkbook.h"
+#include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/formats/records/Gradients.h"
 #include "sheet/model/values/ColorMath.h"
 #include "sheet/model/values/ExcelColor.h"
+#include "sheet/workbook/records/SaveData.h"
 
 namespace sheet {
 
@@ -57,6 +60,7 @@ constexpr int BoolStyleBits[] = {1, 2, 5, 6, 7, 8}; // of properties 0x1C..0x21
 constexpr int StyleBold = 1, StyleSuperscript = 8, StyleSubscript = 16;
 constexpr int MaxFontName = 32, MaxNumberFormat = 255;
 constexpr int HeaderSize = 18;
+constexpr int GradientStopSize = 22; // a gradient-stop property, type and size included
 
 // The data of one property: every read checked against its cb.
 class TPropReader {
@@ -423,6 +427,79 @@ void TDXFRecord::LoadFromData(std::span<const std::uint8_t> data) {
 }
 
 void TDXFRecord::WriteProperties(IDataStream *stream, const TColorToRgb *toRgb, int &length, int &count) const {
+    // The properties after the fill, in their order.
+    const auto rest = [this](TPropWriter &w) {
+        const bool font = ApplyFont.FirstFlag;
+        if (font && ApplyFont.Color)
+            w.ColorProp(propFontColor, Font.Color, 1);
+        if (ApplyBorders.FirstFlag) {
+            if (ApplyBorders.Top)
+                w.Border(propTopBorder, Borders.Top);
+            if (ApplyBorders.Bottom)
+                w.Border(propBottomBorder, Borders.Bottom);
+            if (ApplyBorders.Left)
+                w.Border(propLeftBorder, Borders.Left);
+            if (ApplyBorders.Right)
+                w.Border(propRightBorder, Borders.Right);
+            if (ApplyBorders.Diagonal)
+                w.Border(propDiagonalBorder, Borders.Diagonal);
+        }
+        if (OutsideBorders) {
+            if (OutsideBorders->HasVertical)
+                w.Border(propVerticalBorder, OutsideBorders->Vertical);
+            if (OutsideBorders->HasHorizontal)
+                w.Border(propHorizontalBorder, OutsideBorders->Horizontal);
+        }
+        if (ApplyAlignment.Horizontal)
+            w.Byte(propHorizontalAlign, Alignment.Horizontal);
+        if (ApplyAlignment.Vertical)
+            w.Byte(propVerticalAlign, Alignment.Vertical);
+        if (ApplyAlignment.Rotation)
+            w.Byte(propRotation, Alignment.Rotation);
+        if (ApplyAlignment.Indent)
+            w.Word(propIndent, Alignment.Indent);
+        if (ApplyAlignment.ReadingOrder)
+            w.Byte(propReadingOrder, Alignment.ReadingOrder);
+        if (ApplyAlignment.Wrap)
+            w.Byte(propWrap, Alignment.Wrap ? 1 : 0);
+        if (ApplyAlignment.Horizontal && Alignment.Horizontal == haDistributed)
+            w.Byte(propJustifyLast, 1);
+        if (ApplyAlignment.Shrink)
+            w.Byte(propShrink, Alignment.Shrink ? 1 : 0);
+        if (font) {
+            if (ApplyFont.Name)
+                w.Text(propFontName, Font.Name, MaxFontName);
+            if (StyleApplied(ApplyFont, 0))
+                w.Word(propWeight, Font.Style & StyleBold ? 700 : 400);
+            if (ApplyFont.Underline)
+                w.Word(propUnderline, UnderlineToFile(Font.Underline));
+            if (StyleApplied(ApplyFont, 3) || StyleApplied(ApplyFont, 4))
+                w.Word(propScript, Font.Style & StyleSuperscript ? 1 : Font.Style & StyleSubscript ? 2 : 0);
+            for (int i = 0; i < 6; ++i)
+                if (StyleApplied(ApplyFont, BoolStyleBits[i]))
+                    w.Byte(propItalic + i, Font.Style >> BoolStyleBits[i] & 1);
+            if (ApplyFont.CharSet)
+                w.Byte(propCharSet, Font.CharSet);
+            if (ApplyFont.Family)
+                w.Byte(propFamily, Font.Family);
+            if (ApplyFont.Size) {
+                w.Begin(propSize, 4);
+                w.U32(static_cast<std::uint32_t>(Font.Size20));
+            }
+            if (ApplyFont.Scheme)
+                w.Byte(propScheme, FontSchemeToFile(Font.Scheme));
+        }
+        if (NumberFormat) {
+            w.Text(propNumberFormat, NumberFormat->FormatString, MaxNumberFormat);
+            w.Word(propFormatIndex, NumberFormat->FormatId);
+        }
+        if (ApplyAlignment.RelativeIndent)
+            w.Word(propRelativeIndent, Alignment.RelativeIndent);
+        if (ApplyLocked)
+            w.Byte(propLocked, Protection.Locked ? 1 : 0);
+        if (ApplyHidden)
+            w.Byte(propHidden, Protection.Hidden ? 1 : 0);
+    };
     TPropWriter w(stream, toRgb);
     if (HasFill() && Fill.Pattern == psGradient) {
         const IExcelGradient g = Fill.GetGradient();
@@ -435,14 +512,22 @@ void TDXFRecord::WriteProperties(IDataStream *stream, const TColorToRgb *toRgb, 
         w.F64(rect ? rect->Right() : 0);
         w.F64(rect ? rect->Top() : 0);
         w.F64(rect ? rect->Bottom() : 0);
-        if (g && g->GetStops())
-            for (std::size_t i = 0; i < g->GetStops()->size(); ++i) {
+        if (g && g->GetStops()) {
+            // The record has no CONTINUE: stops that do not fit beside the other properties (beyond
+            // several hundred) are left out, so that the file reads back.
+            TPropWriter others(nullptr, nullptr);
+            rest(others);
+            const int room = std::max(MaxRecordBody - HeaderSize - w.Length - others.Length, 0);
+            const std::size_t stops =
+                std::min(g->GetStops()->size(), static_cast<std::size_t>(room / GradientStopSize));
+            for (std::size_t i = 0; i < stops; ++i) {
                 const TGradientStop &s = (*g->GetStops())[i];
                 w.Begin(propGradientStop, 18);
                 w.U16(static_cast<int>(i));
                 w.F64(s.Position);
                 w.Color(s.Color, 2);
             }
+        }
     } else {
         if (ApplyFill.Pattern)
             w.Byte(propFillPattern, Fill.Pattern >= 1 && Fill.Pattern <= 256 ? Fill.Pattern - 1 : 0);
@@ -451,76 +536,7 @@ void TDXFRecord::WriteProperties(IDataStream *stream, const TColorToRgb *toRgb, 
         if (ApplyFill.BgColor)
             w.ColorProp(propBackground, Fill.BgColor, 2);
     }
-    const bool font = ApplyFont.FirstFlag;
-    if (font && ApplyFont.Color)
-        w.ColorProp(propFontColor, Font.Color, 1);
-    if (ApplyBorders.FirstFlag) {
-        if (ApplyBorders.Top)
-            w.Border(propTopBorder, Borders.Top);
-        if (ApplyBorders.Bottom)
-            w.Border(propBottomBorder, Borders.Bottom);
-        if (ApplyBorders.Left)
-            w.Border(propLeftBorder, Borders.Left);
-        if (ApplyBorders.Right)
-            w.Border(propRightBorder, Borders.Right);
-        if (ApplyBorders.Diagonal)
-            w.Border(propDiagonalBorder, Borders.Diagonal);
-    }
-    if (OutsideBorders) {
-        if (OutsideBorders->HasVertical)
-            w.Border(propVerticalBorder, OutsideBorders->Vertical);
-        if (OutsideBorders->HasHorizontal)
-            w.Border(propHorizontalBorder, OutsideBorders->Horizontal);
-    }
-    if (ApplyAlignment.Horizontal)
-        w.Byte(propHorizontalAlign, Alignment.Horizontal);
-    if (ApplyAlignment.Vertical)
-        w.Byte(propVerticalAlign, Alignment.Vertical);
-    if (ApplyAlignment.Rotation)
-        w.Byte(propRotation, Alignment.Rotation);
-    if (ApplyAlignment.Indent)
-        w.Word(propIndent, Alignment.Indent);
-    if (ApplyAlignment.ReadingOrder)
-        w.Byte(propReadingOrder, Alignment.ReadingOrder);
-    if (ApplyAlignment.Wrap)
-        w.Byte(propWrap, Alignment.Wrap ? 1 : 0);
-    if (ApplyAlignment.Horizontal && Alignment.Horizontal == haDistributed)
-        w.Byte(propJustifyLast, 1);
-    if (ApplyAlignment.Shrink)
-        w.Byte(propShrink, Alignment.Shrink ? 1 : 0);
-    if (font) {
-        if (ApplyFont.Name)
-            w.Text(propFontName, Font.Name, MaxFontName);
-        if (StyleApplied(ApplyFont, 0))
-            w.Word(propWeight, Font.Style & StyleBold ? 700 : 400);
-        if (ApplyFont.Underline)
-            w.Word(propUnderline, UnderlineToFile(Font.Underline));
-        if (StyleApplied(ApplyFont, 3) || StyleApplied(ApplyFont, 4))
-            w.Word(propScript, Font.Style & StyleSuperscript ? 1 : Font.Style & StyleSubscript ? 2 : 0);
-        for (int i = 0; i < 6; ++i)
-            if (StyleApplied(ApplyFont, BoolStyleBits[i]))
-                w.Byte(propItalic + i, Font.Style >> BoolStyleBits[i] & 1);
-        if (ApplyFont.CharSet)
-            w.Byte(propCharSet, Font.CharSet);
-        if (ApplyFont.Family)
-            w.Byte(propFamily, Font.Family);
-        if (ApplyFont.Size) {
-            w.Begin(propSize, 4);
-            w.U32(static_cast<std::uint32_t>(Font.Size20));
-        }
-        if (ApplyFont.Scheme)
-            w.Byte(propScheme, FontSchemeToFile(Font.Scheme));
-    }
-    if (NumberFormat) {
-        w.Text(propNumberFormat, NumberFormat->FormatString, MaxNumberFormat);
-        w.Word(propFormatIndex, NumberFormat->FormatId);
-    }
-    if (ApplyAlignment.RelativeIndent)
-        w.Word(propRelativeIndent, Alignment.RelativeIndent);
-    if (ApplyLocked)
-        w.Byte(propLocked, Protection.Locked ? 1 : 0);
-    if (ApplyHidden)
-        w.Byte(propHidden, Protection.Hidden ? 1 : 0);
+    rest(w);
     length = w.Length;
     count = w.Count;
 }
@@ -545,8 +561,13 @@ void TDXFRecord::WriteRecord(IDataStream &stream, const TColorToRgb &toRgb) cons
     WriteProperties(&stream, &toRgb, length, count);
 }
 
-void TDXFRecord::WriteBiff(IDataStream &stream, TSaveData *, int) {
-    WriteRecord(stream, [](const TExcelColor &c) { return c.ColorType == ctRGB ? c.Value & 0xFFFFFF : 0u; });
+void TDXFRecord::WriteBiff(IDataStream &stream, TSaveData *saveData, int) {
+    const auto *workbook = saveData ? dynamic_cast<const IFormatsWorkbook *>(saveData->File) : nullptr;
+    WriteRecord(stream, [workbook](const TExcelColor &c) {
+        if (workbook)
+            return ExcelColorToRgb(c, workbook).Argb & 0xFFFFFFu;
+        return c.ColorType == ctRGB ? c.Value & 0xFFFFFFu : 0u;
+    });
 }
 
 std::unique_ptr<TBaseRecord> TDXFRecord::ShallowCopy() const {

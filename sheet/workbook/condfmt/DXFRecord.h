@@ -66,7 +66,8 @@ public:
     std::unique_ptr<TBaseRecord> CopyForSheet(const TSheetInfo *) const override { return DeepCopy(); }
     std::unique_ptr<TBaseRecord> ShallowCopy() const override;
     int RecordId() const override { return Id; }
-    // Colours other than RGB ones need the workbook: its writer calls WriteRecord with them.
+    // Colours are resolved through the workbook the save carries; without one only RGB colours
+    // write their red, green and blue.
     void WriteBiff(IDataStream &stream, TSaveData *saveData, int row) override;
     std::int64_t FullSize() const override { return BodySize() + 4; }
     std::int64_t BodySize() const override;

@@ -292,7 +292,10 @@ void TWorkbookGlobals::WriteRecords(IDataStream &stream, TSaveData &saveData, in
     TXFSaveState xfState;
     StyleXFs.SaveBiff8XFTable(stream, context, CellXFs, Styles.OutlineStyles(), xfState);
     saveData.StyleXFCount = static_cast<int>(xfState.StylePositions.size()) + xfState.FillerCount;
-    WriteSlot(stream, saveData, gsDxfs);
+    // The differential formats read from either file format, in their order: table style elements
+    // refer to them by position.
+    for (int i = 0; i < Xlsx.DifferentialFormats.Count(); ++i)
+        Xlsx.DifferentialFormats[i]->WriteBiff(stream, &saveData, 0);
     Styles.WriteStyles(stream, xfState);
     WriteSlot(stream, saveData, gsTableStyles);
     if (FPalette)

@@ -37,7 +37,7 @@ class TSaveData;
 enum TGlobalsSlot : int {
     gsWriteProt, gsInterface, gsWriteAccess, gsFileSharing, gsCodePage, gsLel, gsExcel9File, gsObProj,
     gsObNoMacros, gsCodeName, gsFnGroups, gsOleSize, gsWinProtect, gsProtect, gsPassword, gsProt4Rev,
-    gsProt4RevPass, gsWindow1, gsBookBool, gsDxfs, gsTableStyles, gsClrtClient, gsPivot, gsRouting, gsUserViews,
+    gsProt4RevPass, gsWindow1, gsBookBool, gsTableStyles, gsClrtClient, gsPivot, gsRouting, gsUserViews,
     gsMetaData, gsMtrSettings, gsForceFullCalc, gsCountry, gsRtd, gsRecalcId,
     gsHeaderImageGroup, gsDrawingGroup, gsWebPub, gsWOpt, gsBookExt, gsFeatHdr, gsDConn, gsTheme,
     gsCompressPictures, gsCompat12, gsGuidTypeLib, gsOther,

@@ -224,14 +224,14 @@ int TFormatRecord::FormatHash() const {
 }
 
 std::u16string TFormatRecordList::FormatString(int id) const {
-    if (id >= 0 && id < Count() && FRecords[id])
-        return FRecords[id]->FormatString;
+    if (auto it = FRecords.find(id); it != FRecords.end())
+        return it->second->FormatString;
     return id >= 0 && id <= 49 ? BuiltinFormatString(id) : std::u16string();
 }
 
 std::u16string TFormatRecordList::PocketFormatString(int id) const {
-    if (id >= 0 && id < Count() && FRecords[id])
-        return FRecords[id]->FormatString;
+    if (auto it = FRecords.find(id); it != FRecords.end())
+        return it->second->FormatString;
     return PocketBuiltinFormatString(id);
 }
 
@@ -254,28 +254,22 @@ void TFormatRecordList::AddFormat(std::unique_ptr<TFormatRecord> record) {
     const int id = record->FormatId;
     if (id < 0)
         RaiseXlsAdapterError(82);
-    bool empty = true;
-    for (const auto &r : FRecords)
-        if (r) {
-            empty = false;
-            break;
-        }
-    FFirstCustomId = empty ? id : std::min(FFirstCustomId, id);
-    if (id >= Count())
-        FRecords.resize(static_cast<std::size_t>(id) + 1);
-    if (FRecords[id]) {
-        auto it = FByString.find(FRecords[id]->FormatString);
+    FFirstCustomId = FRecords.empty() ? id : std::min(FFirstCustomId, id);
+    std::unique_ptr<TFormatRecord> &entry = FRecords[id];
+    if (entry) {
+        auto it = FByString.find(entry->FormatString);
         if (it != FByString.end() && it->second == id)
             FByString.erase(it);
     }
     FByString[record->FormatString] = id;
-    FRecords[id] = std::move(record);
+    entry = std::move(record);
 }
 
 TFormatRecord *TFormatRecordList::RecordAt(int id) const {
     if (id < 0 || id >= Count())
         RaiseIndexOutOfBounds();
-    return FRecords[id].get();
+    auto it = FRecords.find(id);
+    return it == FRecords.end() ? nullptr : it->second.get();
 }
 
 int TFormatRecordList::PocketFormatId(const std::u16string &text) const {
@@ -287,30 +281,24 @@ int TFormatRecordList::PocketFormatId(const std::u16string &text) const {
     auto it = FByString.find(text);
     if (it == FByString.end())
         return 0;
-    int before = 0;
-    for (int i = FFirstCustomId; i < it->second; ++i)
-        if (FRecords[i])
-            ++before;
-    return 233 + before;
+    const auto first = FRecords.lower_bound(FFirstCustomId);
+    return 233 + static_cast<int>(std::distance(first, FRecords.lower_bound(it->second)));
 }
 
 void TFormatRecordList::WriteBiff(IDataStream &stream, TSaveData *saveData) {
-    for (int i = FFirstCustomId; i < Count(); ++i)
-        if (FRecords[i])
-            FRecords[i]->WriteBiff(stream, saveData, 0);
+    for (auto &entry : FRecords)
+        entry.second->WriteBiff(stream, saveData, 0);
 }
 
 void TFormatRecordList::WritePocket(TPxlStream &stream, TPxlSaveData *saveData) {
-    for (int i = FFirstCustomId; i < Count(); ++i)
-        if (FRecords[i])
-            FRecords[i]->WritePocket(stream, 0, saveData);
+    for (auto &entry : FRecords)
+        entry.second->WritePocket(stream, 0, saveData);
 }
 
 std::int32_t TFormatRecordList::TotalSize() const {
     std::int64_t total = 0;
-    for (int i = FFirstCustomId; i < Count(); ++i)
-        if (FRecords[i])
-            total += FRecords[i]->FullSize();
+    for (const auto &entry : FRecords)
+        total += entry.second->FullSize();
     if (total > INT32_MAX)
         throw EIntOverflow();
     return static_cast<std::int32_t>(total);

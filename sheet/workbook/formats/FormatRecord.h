@@ -2,6 +2,8 @@
 // built-in strings of BIFF ids 0-49, of differential formats (0-31) and of pocket files (0-157).
 #pragma once
 
+#include <map>
+
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -46,7 +48,6 @@ std::u16string PocketBuiltinFormatString(int id);
 
 class TFormatRecordList : public TZoduVerObject {
 public:
-    TFormatRecordList() { FRecords.reserve(300); }
     std::u16string ClassName() const override { return u"TFormatRecordList"; }
 
     std::u16string FormatString(int id) const;
@@ -54,7 +55,8 @@ public:
     int FormatIndexOf(const std::u16string &text);
     void AddFormat(std::unique_ptr<TFormatRecord> record);
     TFormatRecord *RecordAt(int id) const;
-    int Count() const { return static_cast<int>(FRecords.size()); }
+    // The highest id stored + 1 (0 when empty).
+    int Count() const { return FRecords.empty() ? 0 : FRecords.rbegin()->first + 1; }
     int FirstCustomId() const { return FFirstCustomId; }
     int PocketFormatId(const std::u16string &text) const;
     void WriteBiff(IDataStream &stream, TSaveData *saveData);
@@ -65,7 +67,8 @@ private:
     int FFirstCustomId = 0;
     std::unordered_map<std::u16string, int> FByString;
     std::unique_ptr<std::unordered_map<std::u16string, int>> FBuiltinByString;
-    std::vector<std::unique_ptr<TFormatRecord>> FRecords;
+    // By id; a package may give any id, so the ids between are not stored.
+    std::map<int, std::unique_ptr<TFormatRecord>> FRecords;
 };
 
 } // namespace sheet

@@ -492,6 +492,18 @@ std::vector<TXFRecord::TPlannedProp> TXFRecord::PlanXFExt(const TXFContext &cont
         Put16(data, 0, std::min<int>(Indent, 250));
         plan.push_back({0x0F, std::move(data)});
     }
+    // The record has no CONTINUE: a gradient keeps the stops that fit beside the other properties
+    // (all but beyond several hundred), so that the file reads back.
+    std::size_t size = 20;
+    for (const auto &p : plan)
+        size += 4 + p.Data.size();
+    for (auto &p : plan)
+        if (p.Type == 0x06 && size > static_cast<std::size_t>(MaxRecordBody)) {
+            const std::size_t drop = (size - MaxRecordBody + 21) / 22;
+            const std::uint32_t stops = static_cast<std::uint32_t>((p.Data.size() - 48) / 22 - drop);
+            p.Data.resize(48 + 22 * static_cast<std::size_t>(stops));
+            Put32(p.Data, 44, stops);
+        }
     return plan;
 }
 

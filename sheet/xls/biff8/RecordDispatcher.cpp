@@ -7,9 +7,11 @@
 #include "sheet/biff/ExcelString.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/StrUtils.h"
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/biff8/RecordLoader.h"
 #include "sheet/workbook/cells/KeptFormulaRecord.h"
+#include "sheet/workbook/condfmt/DXFRecord.h"
 #include "sheet/workbook/formats/ColInfoRecord.h"
 #include "sheet/workbook/formats/XFChecksum.h"
 #include "sheet/workbook/records/BackgroundPicture.h"
@@ -137,7 +139,6 @@ int KeptSheetSlot(Op op) {
 // The globals member of the operations that only keep their record.
 int KeptGlobalsSlot(Op op) {
     switch (op) {
-    case Op::AddDXF: return gsDxfs;
     case Op::AddTableStyles: case Op::AddTableStyle: case Op::AddTableStyleElement: return gsTableStyles;
     case Op::SetTheme: return gsTheme;
     case Op::SetWorkbookClrtClient: return gsClrtClient;
@@ -641,6 +642,17 @@ void RecordDispatcher::DispatchGlobals(TDispatchOp op, std::unique_ptr<TxBaseRec
     case Op::AddXF:
         FGlobals.AddXF(record->Data);
         return;
+    case Op::AddDXF: {
+        // Table style elements refer to these by position: every record is kept, equal ones too.
+        const TBytes body = RecordBody(*record);
+        try {
+            FGlobals.Xlsx.DifferentialFormats.AddRecord(TDXFRecord::CreateFromData(body));
+        } catch (const EArgumentOutOfRangeException &e) {
+            RaiseInvalidFile(u"DXF record of " + IntToString(static_cast<std::int64_t>(body.size())) + u" bytes: " +
+                             e.Message());
+        }
+        return;
+    }
     case Op::AddStyle: {
         if (!FGlobals.XFMap())
             FGlobals.CreateXFMap();

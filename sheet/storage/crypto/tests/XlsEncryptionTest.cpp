@@ -205,6 +205,12 @@ TEST_F(XlsEngines, FilePassWritesTheLayoutsAndReadsThemBack) {
     TBytes small(api.begin() + 4, api.end());
     small[30] = 32;
     EXPECT_EQ(static_cast<TStrongEncryption &>(*EngineFromFilePass(small)).Key->KeyBytes, 5);
+    // Key sizes from 40 to 128 bits are taken as they stand, those past either end as 40.
+    const std::pair<int, int> sizes[] = {{39, 5}, {40, 5}, {48, 6}, {128, 16}, {136, 5}, {0, 5}};
+    for (const auto &[bits, bytes] : sizes) {
+        small[30] = static_cast<std::uint8_t>(bits);
+        EXPECT_EQ(static_cast<TStrongEncryption &>(*EngineFromFilePass(small)).Key->KeyBytes, bytes) << bits;
+    }
 
     struct Bad {
         const char *what;

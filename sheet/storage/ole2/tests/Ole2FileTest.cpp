@@ -277,6 +277,27 @@ TEST(Ole2File, ADirectorySectorLinkedToItselfFailsBeyondTheFirstSector) {
     EXPECT_EQ(AdapterCode([&] { file.FindStream(u"Data"); }), 4);
 }
 
+TEST(Ole2File, OnlyFilesOf512ByteSectorsAndMiniSectorsOf64AreRead) {
+    // Version 4 files (4096-byte sectors) and other mini sector sizes are refused as not readable.
+    struct Case {
+        int sectorShift, miniShift;
+        int error; // 0: read
+    } cases[] = {{9, 6, 0}, {12, 6, 7}, {8, 6, 7}, {10, 6, 7}, {9, 5, 7}, {9, 7, 7}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.sectorShift) + "/" + std::to_string(c.miniShift));
+        Bytes bytes = Sample().File;
+        bytes[30] = static_cast<std::uint8_t>(c.sectorShift);
+        bytes[32] = static_cast<std::uint8_t>(c.miniShift);
+        TMemoryStream input(bytes);
+        if (c.error == 0) {
+            TOle2File file(input);
+            EXPECT_EQ(ReadStream(file, u"Workbook"), Big);
+        } else {
+            EXPECT_EQ(AdapterCode([&] { TOle2File file(input); }), c.error);
+        }
+    }
+}
+
 TEST(Ole2File, DamagedFilesFailWithTheAdapterError) {
     struct Case {
         const char *What;

@@ -119,8 +119,13 @@ TEST(ChartTree, RecordsKeptInStepOnLoad) {
     TBytes formatOut = Zeros(20);
     formatOut[16] = 1;
     formatOut[18] = 4;
+    // Records of 18 and 19 bytes end before the drawing order: they load, fixed up the same way.
+    TBytes format18(format.begin(), format.begin() + 18), format19(format.begin(), format.begin() + 19);
+    TBytes format18Out(formatOut.begin(), formatOut.begin() + 18), format19Out(formatOut.begin(), formatOut.begin() + 19);
     const Case cases[] = {
         {ChartFormat, format, formatOut},
+        {ChartFormat, format18, format18Out},
+        {ChartFormat, format19, format19Out},
         // Automatic colour set: the colour index becomes automatic.
         {LineFormat, With16(With16(Zeros(12), 8, 0x0008), 10, 8), With16(With16(Zeros(12), 8, 0x0008), 10, 77)},
         // The automatic colour index without the flag: the flag is set.
@@ -132,6 +137,15 @@ TEST(ChartTree, RecordsKeptInStepOnLoad) {
         const auto out = Written(*def);
         ASSERT_EQ(out.size(), 4u);
         EXPECT_EQ(out[2].Data, c.Written) << Utf8(ChartRecordName(c.Id));
+    }
+    // The drawing order is the only field past byte 18; asked of a shorter record it is out of bounds.
+    for (std::size_t size : {18u, 19u, 20u}) {
+        TChartChartFormatRecord record(ChartFormat, With16(Zeros(size), 16, 1));
+        EXPECT_TRUE(record.VariedColors()) << size;
+        if (size < 20)
+            EXPECT_THROW(record.DrawingOrder(), ERangeError) << size;
+        else
+            EXPECT_EQ(record.DrawingOrder(), 0);
     }
 }
 
@@ -262,6 +276,9 @@ TEST(ChartTree, LegendPositionAndOverlay) {
     TBytes overlayOn = overlayOff;
     overlayOn[24] = 1;
     const TBytes overlayShort = With16(overlayOn, 12, 9);
+    // Each of the other three tests failing leaves the record out: the position decides.
+    TBytes otherByte20 = overlayOn, otherType = With16(overlayOn, 18, 14), otherKind = With16(overlayOn, 22, 46);
+    otherByte20[20] = 3;
     const Case cases[] = {
         {"docking byte", 3, {}, 3, false},
         {"automatic frame", 2, {R(Frame, With16(Zeros(4), 2, 1))}, 2, false},
@@ -271,6 +288,11 @@ TEST(ChartTree, LegendPositionAndOverlay) {
         {"extension says no overlay", 3, {R(Frame, Zeros(4)), R(CrtMlFrt, overlayOff)}, 7, false},
         {"extension says overlay", 3, {R(CrtMlFrt, overlayOn)}, 3, true},
         {"extension of chain length 9 is not read", 3, {R(CrtMlFrt, overlayShort)}, 3, false},
+        {"extension with byte 20 other than 2 is not read", 3, {R(CrtMlFrt, otherByte20)}, 3, false},
+        {"extension of chain type 14 is not read", 3, {R(CrtMlFrt, otherType)}, 3, false},
+        {"extension with 46 at 22 is not read", 3, {R(CrtMlFrt, otherKind)}, 3, false},
+        {"the first extension that passes decides", 3, {R(CrtMlFrt, otherByte20), R(CrtMlFrt, overlayOff),
+                                                        R(CrtMlFrt, overlayOn)}, 3, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.What);
@@ -335,6 +357,22 @@ TEST(ChartTree, RemovingTheLegendTakesTheBlockEndsItLeftOpen) {
     EXPECT_EQ(out[7].Data[4], 6); // the ENDBLOCK of kind 6 stays
     TXlsChart chart(*def, nullptr, {});
     EXPECT_FALSE(chart.Legend());
+}
+
+TEST(ChartTree, RemovingTheLegendWalksItsBlockInStreamOrder) {
+    // The block that a nested FRAME opens is closed again by the legend's own block: nothing is left
+    // open, so the ENDBLOCK after the legend belongs to the chart group and stays.
+    auto def = LegendChart(3, {R(Frame, Zeros(4)), R(Begin), Future(StartBlock, 5), R(End), Future(EndBlock, 5)},
+                           {Future(EndBlock, 5), R(Frame, Zeros(4))});
+    def->RemoveLegends();
+    const std::vector<int> want = {ChartRecordId, Begin,    AxisParent, Begin, ChartFormat, Begin,
+                                   Bar,           EndBlock, Frame,      End,   End,         End};
+    EXPECT_EQ(Ids(Written(*def)), want);
+    // Opened in the legend's block and closed in a nested one: closed too.
+    auto nested = LegendChart(3, {Future(StartBlock, 5), R(Frame, Zeros(4)), R(Begin), Future(EndBlock, 5), R(End)},
+                              {Future(EndBlock, 5), R(Frame, Zeros(4))});
+    nested->RemoveLegends();
+    EXPECT_EQ(Ids(Written(*nested)), want);
 }
 
 TEST(ChartTree, SeriesAddedDeletedAndLinked) {

@@ -10,6 +10,7 @@
 #include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/tests/TokenDump.h"
+#include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/workbook/charts/ChartSubstream.h"
 #include "sheet/workbook/charts/XlsChart.h"
@@ -281,6 +282,51 @@ TEST_F(ChartPeer, SeriesAddedAndDeletedReachLibreOffice) {
                         "Data!$A$2:$A$5\n"),
               std::string::npos)
         << dump;
+}
+
+TEST_F(ChartPeer, ChartFormatsEndingBeforeTheDrawingOrderLoadAndSaveAsRead) {
+    MakeLibreOfficeCharts();
+    if (HasFatalFailure())
+        return;
+    constexpr int ChartFormatId = 0x1014;
+    TBytes run;
+    for (std::size_t c = 0; c < Found.size(); ++c) {
+        SCOPED_TRACE(c);
+        std::vector<TRawChartRecord> records = Found[c].Records;
+        int cut = 0;
+        for (TRawChartRecord &r : records)
+            if (r.Id == ChartFormatId) {
+                r.Data.resize(18);
+                ++cut;
+            }
+        ASSERT_GT(cut, 0);
+        auto chart = Load(records);
+        TXlsChart model(chart->Chart(), &chart->SeriesData(), Context, &chart->Trailing());
+        EXPECT_GT(model.SeriesCount(), 0);
+        // The chart group's drawing order is the one field the records no longer hold.
+        EXPECT_THROW(model.ChartOptions(), ERangeError);
+        const TBytes ours = Written(*chart);
+        int written = 0;
+        for (const TRawChartRecord &r : SplitChartRecords(ours))
+            if (r.Id == ChartFormatId) {
+                EXPECT_EQ(r.Data.size(), 18u);
+                ++written;
+            }
+        EXPECT_EQ(written, cut);
+        if (c > 0)
+            run.insert(run.end(), Stream.begin() + static_cast<std::ptrdiff_t>(Found[c - 1].End),
+                       Stream.begin() + static_cast<std::ptrdiff_t>(Found[c].First));
+        run.insert(run.end(), ours.begin(), ours.end());
+    }
+    // LibreOffice finds in the file with the short records the charts it finds in its own.
+    SaveWithRecords(Folder.File("c.xls"), Folder.File("short.xls"), Stream, Found.front().First, Found.back().End,
+                    run);
+    ASSERT_EQ(RunProgram({"mkdir", "-p", Folder.File("theirs"), Folder.File("back")}), 0);
+    ASSERT_EQ(Soffice(Folder, Folder.File("c.xls"), "xlsx", Folder.File("theirs")), 0);
+    ASSERT_EQ(Soffice(Folder, Folder.File("short.xls"), "xlsx", Folder.File("back")), 0);
+    const std::string theirs = Dump(Folder.File("theirs/c.xlsx"));
+    EXPECT_NE(theirs.find("barChart"), std::string::npos) << theirs;
+    EXPECT_EQ(Dump(Folder.File("back/short.xlsx")), theirs);
 }
 
 } // namespace

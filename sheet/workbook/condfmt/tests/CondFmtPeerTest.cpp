@@ -106,6 +106,13 @@ TEST_F(CondFmtPeer, LibreOfficeReadsOurRecordsAsItReadsItsOwn) {
     give(4, cfkTopN).Rank = 3;
     give(5, cfkDuplicateValues);
     give(6, cfkAboveAverage).Below = true;
+    // A formula at the longest an .xls formula may be (1024 characters with its "=").
+    std::u16string longest = u"=$A$1";
+    while (longest.size() + 5 <= 1024)
+        longest += u"+$A$1";
+    longest += std::u16string(1024 - longest.size(), u'0'); // the last $A$1 becomes $A$10000
+    ASSERT_EQ(longest.size(), 1024u);
+    give(7, cfkExpression).Formula1 = ParseCell(book, longest);
     list.MarkValuesChanged();
 
     // Our records in place of LibreOffice's.
@@ -135,6 +142,7 @@ TEST_F(CondFmtPeer, LibreOfficeReadsOurRecordsAsItReadsItsOwn) {
                                 "H1:H20expressionNoneH1<AVERAGE(IF(ISERROR($H$1:$H$20),\"\",IF(ISBLANK($H$1:$H$20),"
                                 "\"\",$H$1:$H$20)))"})
         EXPECT_NE(back.find(formula), std::string::npos) << formula << "\n" << rest;
+    EXPECT_NE(back.find("I1:I20expressionNone" + Utf8(longest.substr(1))), std::string::npos) << rest;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "sheet/workbook/records/MemOle2.h"
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/model/formats/records/ConditionalFormatRules.h"
+#include "sheet/model/formats/records/Gradients.h"
 #include "sheet/model/values/ExcelColor.h"
 #include "sheet/workbook/condfmt/CondFmtLoader.h"
 #include "sheet/workbook/condfmt/CondFmtWriter.h"
@@ -442,6 +443,106 @@ TEST_F(CondFmtRecords, WrittenRulesLoadBackAsTheSameRules) {
     EXPECT_EQ(b.DataBar->Direction, dbdRightToLeft);
     EXPECT_EQ(b.DataBar->Colors.FillColor, bar.DataBar->Colors.FillColor);
     EXPECT_TRUE(icons.IconSet->Equals(*i.IconSet));
+}
+
+TEST_F(CondFmtRecords, AGradientKeepsTheStopsThatFitInOneRecord) {
+    // A format with a gradient of 1000 stops: its CF12 (the number format sends it there) and its CFEX
+    // (a cellIs rule over one range) each stay within one record and load back with the stops that fit.
+    for (bool numbered : {true, false}) {
+        SCOPED_TRACE(numbered);
+        auto stops = std::make_shared<std::vector<TGradientStop>>();
+        for (int i = 0; i < 1000; ++i)
+            stops->push_back(TGradientStop::Create(ExcelColorFromRgbBytes(1, 2, 3), i / 1000.0));
+        auto dxf = std::make_unique<TDXFRecord>();
+        dxf->Fill.Pattern = psGradient;
+        dxf->Fill.Gradient = TExcelLinearGradient::CreateGradient(stops, 90);
+        dxf->ApplyFill.Pattern = true;
+        if (numbered)
+            dxf->NumberFormat = TFormatRecord::Create(u"0.000", {}, false, 170);
+        TDXFRecordList dxfs;
+        dxfs.AddRecord(std::move(dxf));
+        TConditionalFormatRules rules;
+        rules.push_back(std::make_unique<TConditionalFormatRuleDXF>(cfkCellIs, false, 1, 0, u""));
+        rules.back()->Operator = cfoGreaterThan;
+        rules.back()->Formula1 = ParseCell(Book, u"=3");
+        auto ranges = std::make_unique<TRangeValuesList>(TRangeListSettings::ConditionalFormat());
+        ranges->Add(std::make_unique<TExcelRange>(1, 1, 30, 2));
+        TConditionalFormatDXFList source;
+        source.AddRules(false, std::move(rules), std::move(ranges));
+        const auto records = BuildConditionalFormatRecords(source, dxfs, File);
+        bool withGradient = false;
+        for (const auto &r : records) {
+            EXPECT_LE(r.Data.size(), 8224u) << r.Id;
+            withGradient |= r.Id == (numbered ? Cf12RecordId : CfExRecordId);
+        }
+        EXPECT_TRUE(withGradient);
+        TConditionalFormatDXFList loaded;
+        TDXFRecordList loadedDxfs;
+        std::unique_ptr<TXlsConditionalFormatLoader> loader;
+        for (const auto &r : records)
+            TXlsConditionalFormatLoader::Dispatch(loader, loaded, File, r.Id, r.Data);
+        loader->Finish(loadedDxfs);
+        ASSERT_EQ(loadedDxfs.Count(), 1);
+        const IExcelGradient back = loadedDxfs.ItemAt(0)->Fill.GetGradient();
+        ASSERT_TRUE(back);
+        EXPECT_GT(back->StopCount(), 300);
+        EXPECT_LT(back->StopCount(), 1000);
+        EXPECT_EQ(!loadedDxfs.ItemAt(0)->NumberFormat, !numbered);
+    }
+}
+
+TEST_F(CondFmtRecords, FormulasThatDoNotFitOneRecordAreTooLong) {
+    // A CF or CF12 record has no CONTINUE: a formula past 1024 characters stops the write with core
+    // error 10 (as a cell's formula does) instead of making a record no reader opens.
+    auto sum = [](int length) {
+        std::u16string text = u"=A1";
+        while (text.size() + 3 <= static_cast<std::size_t>(length))
+            text += u"+A1";
+        return text + std::u16string(static_cast<std::size_t>(length) - text.size(), u'0'); // A1 -> A10, A100
+    };
+    struct Case {
+        std::u16string f1, f2;
+        bool numbered; // a number format sends the rule to CF12
+        bool fits;
+    };
+    const Case cases[] = {
+        {sum(1024), u"=1", false, true},  {sum(1025), u"=1", false, false},
+        {sum(1024), u"=1", true, true},   {sum(1025), u"=1", true, false},
+        {u"=1", sum(1025), false, false}, {sum(1024), sum(1024), true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.f1.begin(), c.f1.begin() + 12) + " " + std::to_string(c.f1.size()) + " " +
+                     std::to_string(c.numbered));
+        auto dxf = std::make_unique<TDXFRecord>();
+        if (c.numbered)
+            dxf->NumberFormat = TFormatRecord::Create(u"0.000", {}, false, 170);
+        TDXFRecordList dxfs;
+        dxfs.AddRecord(std::move(dxf));
+        TConditionalFormatRules rules;
+        rules.push_back(std::make_unique<TConditionalFormatRuleDXF>(cfkCellIs, false, 1, 0, u""));
+        rules.back()->Operator = cfoBetween;
+        rules.back()->Formula1 = ParseCell(Book, c.f1);
+        rules.back()->Formula2 = ParseCell(Book, c.f2);
+        auto ranges = std::make_unique<TRangeValuesList>(TRangeListSettings::ConditionalFormat());
+        ranges->Add(std::make_unique<TExcelRange>(1, 1, 30, 2));
+        TConditionalFormatDXFList source;
+        source.AddRules(false, std::move(rules), std::move(ranges));
+        if (!c.fits) {
+            try {
+                BuildConditionalFormatRecords(source, dxfs, File);
+                ADD_FAILURE() << "written";
+            } catch (const EZoduVerCoreException &e) {
+                EXPECT_EQ(e.ErrorCode(), 10);
+            }
+            continue;
+        }
+        bool withFormula = false;
+        for (const auto &r : BuildConditionalFormatRecords(source, dxfs, File)) {
+            EXPECT_LE(r.Data.size(), 8224u) << r.Id;
+            withFormula |= r.Id == (c.numbered ? Cf12RecordId : CfRecordId);
+        }
+        EXPECT_TRUE(withFormula);
+    }
 }
 
 TEST_F(CondFmtRecords, ColoursOfTypeBlocks) {

@@ -94,6 +94,16 @@ TEST(DXFRecord, FontPropertiesRoundTrip) {
         EXPECT_EQ(ReadUInt16LE(bytes, 4 + 22), file);
         EXPECT_EQ(Reread(u)->Font.Underline, model);
     }
+    // Only a weight of 700 is bold; the weight property applies the bold bit either way.
+    for (auto [weight, bold] : {std::pair{700, true}, {699, false}, {701, false}, {600, false}, {400, false}}) {
+        auto w = TDXFRecord::CreateFromData(
+            Body({{0x19, {static_cast<std::uint8_t>(weight), static_cast<std::uint8_t>(weight >> 8)}}}));
+        EXPECT_EQ((w->Font.Style & 1) != 0, bold) << weight;
+        EXPECT_EQ(w->ApplyFont.StyleMask & 1, 1) << weight;
+    }
+    // A tint below -1 (nTintShade -32768) reads as -1.
+    auto dark = TDXFRecord::CreateFromData(Body({{0x05, {5, 255, 0x00, 0x80, 1, 2, 3, 0xFF}}}));
+    EXPECT_EQ(dark->Font.Color.Tint, -1.0);
     auto size = TDXFRecord::CreateFromData(Body({{0x24, {0x18, 1, 0, 0}}, {0x14, {1}}}));
     EXPECT_EQ(size->Font.Size20, 0x118);
     EXPECT_TRUE(size->Alignment.Wrap);
@@ -169,6 +179,37 @@ TEST(DXFRecord, GradientsKeepTheirStops) {
     EXPECT_TRUE(back->Equals(&r));
 }
 
+TEST(DXFRecord, AGradientKeepsTheStopsThatFitInOneRecord) {
+    // 18 header bytes, the gradient (48), a font colour (12) and a format "0.00" (14 + 6) leave 8126 of
+    // the 8224 bytes of a record: room for 369 stops of 22 bytes.
+    for (auto [given, kept] : {std::pair{368, 368}, {369, 369}, {370, 369}, {1000, 369}}) {
+        TDXFRecord r;
+        auto stops = std::make_shared<std::vector<TGradientStop>>();
+        for (int i = 0; i < given; ++i)
+            stops->push_back(TGradientStop::Create(ExcelColorFromRgbBytes(1, 2, 3), i / 1000.0));
+        TZvFillPattern fill;
+        fill.Pattern = psGradient;
+        fill.Gradient = TExcelLinearGradient::CreateGradient(stops, 45);
+        TZvApplyFillPattern apply;
+        apply.Pattern = true;
+        r.SetFill(fill, apply);
+        r.EnsureFont();
+        r.Font.Color = ExcelColorFromRgbBytes(9, 8, 7);
+        r.ApplyFont.Color = true;
+        auto format = std::make_unique<TFormatRecord>();
+        format->FormatString = u"0.00";
+        format->FormatId = 2;
+        r.SetNumberFormat(std::move(format));
+        EXPECT_LE(r.BodySize(), 8224) << given;
+        auto back = Reread(r);
+        ASSERT_TRUE(back->Fill.GetGradient()) << given;
+        EXPECT_EQ(back->Fill.GetGradient()->StopCount(), kept) << given;
+        EXPECT_EQ(back->Font.Color, r.Font.Color) << given;
+        ASSERT_TRUE(back->NumberFormat) << given;
+        EXPECT_EQ(back->NumberFormat->FormatString, u"0.00") << given;
+    }
+}
+
 TEST(DXFRecord, ColoursAreWrittenByTheirKind) {
     struct Case {
         TExcelColor color;
@@ -179,6 +220,11 @@ TEST(DXFRecord, ColoursAreWrittenByTheirKind) {
         {ExcelColorFromIndex(2), {3, 9, 0, 0, 0, 0, 0xFF, 0xFF}},
         {TExcelColor::FromAutomatic(1), {1, 64, 0, 0, 0, 0, 0, 0}},
         {TExcelColor::Automatic(), {3, 64, 0, 0, 0, 0, 0, 0xFF}},
+        // Tints at and past both ends: -1 and below write -32767, above 1 (or not a number) 0x7FFF.
+        {ExcelColorFromRgbBytes(0xAA, 0xBB, 0xCC, -1.0), {5, 255, 0x01, 0x80, 0xAA, 0xBB, 0xCC, 0xFF}},
+        {ExcelColorFromRgbBytes(0xAA, 0xBB, 0xCC, -1.5), {5, 255, 0x01, 0x80, 0xAA, 0xBB, 0xCC, 0xFF}},
+        {ExcelColorFromRgbBytes(0xAA, 0xBB, 0xCC, 1.0), {5, 255, 0xFF, 0x7F, 0xAA, 0xBB, 0xCC, 0xFF}},
+        {ExcelColorFromRgbBytes(0xAA, 0xBB, 0xCC, 1.5), {5, 255, 0xFF, 0x7F, 0xAA, 0xBB, 0xCC, 0xFF}},
     };
     for (const Case &c : cases) {
         TDXFRecord r;

@@ -252,6 +252,22 @@ TEST_F(NumberFormats, LengthsIdsAndWriting) {
     EXPECT_EQ(AdapterCode([] { TFormatRecord::CreateFromBiff8(TBytes{164, 0, 9, 0, 0, '0'}); }), 4);
 }
 
+// A package may give a format any id: ids far apart cost nothing for the ids between them.
+TEST_F(NumberFormats, FarApartIdsAreKeptWithoutTheIdsBetween) {
+    TFormatRecordList formats;
+    formats.AddFormat(TFormatRecord::Create(u"0.0", {}, false, 2000000000));
+    formats.AddFormat(TFormatRecord::Create(u"0.00%", {}, false, 170));
+    EXPECT_EQ(formats.Count(), 2000000001);
+    EXPECT_EQ(formats.FirstCustomId(), 170);
+    EXPECT_EQ(formats.FormatString(2000000000), u"0.0");
+    EXPECT_EQ(formats.FormatString(1999999999), u"");
+    EXPECT_EQ(formats.RecordAt(1000), nullptr);
+    EXPECT_EQ(formats.FormatIndexOf(u"0.0"), 2000000000);
+    EXPECT_EQ(formats.PocketFormatId(u"0.0"), 234);
+    EXPECT_EQ(formats.TotalSize(), 2 * (4 + 2 + 3) + 3 + 5);
+    EXPECT_THROW(formats.RecordAt(2000000001), Exception);
+}
+
 TEST(Palette, CompletedLoadedAndCompared) {
     TBytes sixteen(2 + 16 * 4);
     sixteen[0] = 16;

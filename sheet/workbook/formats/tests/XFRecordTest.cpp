@@ -353,6 +353,37 @@ TEST_F(XFRecords, GradientsAreWrittenSolidWithTheirFirstStop) {
     EXPECT_TRUE(GradientsEqual(back.Gradient, fill.Gradient));
 }
 
+TEST_F(XFRecords, AGradientKeepsTheStopsThatFitInOneExtensionRecord) {
+    // The extension's 20 header bytes and the gradient property's own 52 leave 8152 of the 8224 bytes of
+    // a record: room for 370 stops of 22 bytes.
+    for (auto [given, kept] : {std::pair{369, 369}, {370, 370}, {371, 370}, {1000, 370}}) {
+        auto stops = std::make_shared<std::vector<TGradientStop>>();
+        for (int i = 0; i < given; ++i)
+            stops->push_back(TGradientStop::Create(TExcelColor::FromArgb(0xFF102030), i / 1000.0));
+        TZvFillPattern fill;
+        fill.InitDefault();
+        fill.Pattern = psGradient;
+        fill.SetGradient(TExcelLinearGradient::CreateGradient(stops, 30));
+        TXFRecord xf = CellXF();
+        xf.FillIndex = Fills.AddOrFind(fill);
+        TBiffBytesStream out;
+        WriteWithExt(xf, out);
+        ASSERT_GT(out.Bytes.size(), 28u);
+        EXPECT_LE(ReadUInt16LE(out.Bytes, 24 + 2), 8224) << given;
+        EXPECT_EQ(static_cast<int>(out.Bytes.size()), 24 + 4 + xf.XFExtSize(Context)) << given;
+        TBorderList borders;
+        TPatternList fills;
+        TXFContext into = Context;
+        into.Borders = &borders;
+        into.Fills = &fills;
+        auto reloaded = Reload(out.Bytes, into);
+        const TZvFillPattern back = fills.PatternAt(reloaded->FillIndex);
+        ASSERT_EQ(back.Pattern, psGradient) << given;
+        ASSERT_TRUE(back.Gradient) << given;
+        EXPECT_EQ(back.Gradient->StopCount(), kept) << given;
+    }
+}
+
 TEST(Gradients, CheckedSidesEqualityAndCopies) {
     TExcelRectangularGradient rect;
     rect.SetLeft(0);

@@ -68,6 +68,10 @@ TEST(RawRecord, AccessorsStayInsideTheBody) {
     EXPECT_EQ(header.CheckedSize(), 8233);
     EXPECT_TRUE(IsContinueRecordId(0x087F));
     EXPECT_FALSE(IsContinueRecordId(0x0809));
+    for (int id : {0x003C, 0x043C, 0x0812, 0x0875, 0x087F, 0x089F})
+        EXPECT_TRUE(IsContinueRecordId(id)) << id;
+    for (int id : {0x003B, 0x003D, 0x083C, 0x0811, 0x0876, 0x089E, 0x08A0})
+        EXPECT_FALSE(IsContinueRecordId(id)) << id;
 }
 
 TEST(ExcelRange, WidensClampsAndChecks) {
