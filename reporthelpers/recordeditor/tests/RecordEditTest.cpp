@@ -188,7 +188,7 @@ protected:
         else
             Db = std::make_unique<TSqliteBackend>();
         if (!Db->Ready())
-            GTEST_SKIP() << "no PostgreSQL server could be started here";
+            GTEST_SKIP() << "the " << GetParam() << " backend could not be started here";
         Db->Sql("CREATE TABLE DATA1 (TIME timestamp, V1 varchar(40), V2 varchar(40))");
         Db->Sql(
             "CREATE TABLE HIST (KvDBEDIT_DATE timestamp, KvDBEDIT_CLIENT varchar(80), KvDBEDIT_USERNAME varchar(80), "
