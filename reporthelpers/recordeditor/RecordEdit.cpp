@@ -6,6 +6,7 @@
 
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlConnection.h"
+#include "shared/services/db/SqlStatement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,10 +103,48 @@ std::string DecimalText(const TDecimal &d) {
         return out + d.digits.substr(0, size_t(whole)) + "." + d.digits.substr(size_t(whole));
     return out + "0." + std::string(size_t(-whole), '0') + d.digits;
 }
+// The statement with each ":pN " marker of the pairs replaced by its value as a literal: the
+// remote server's client writes only numbers into a statement, and a text left as a marker
+// would be stored as NULL.
+std::string WithLiterals(const std::string &sql, const TSqlArgs &args) {
+    std::map<std::string, TSqlValue> values;
+    for (size_t i = 0; i + 1 < args.size(); i += 2) {
+        const TSqlArg &value = args[i + 1];
+        TSqlValue literal = TSqlNull{};
+        if (const std::string *text = std::get_if<std::string>(&value))
+            literal = *text;
+        else if (const double *time = std::get_if<double>(&value))
+            literal = TSqlDateTime{*time};
+        else if (const long long *number = std::get_if<long long>(&value))
+            literal = *number;
+        values[":" + std::get<std::string>(args[i]) + " "] = literal;
+    }
+    std::string text;
+    for (size_t at = 0; at < sql.size();) {
+        const size_t mark = sql.find(":p", at);
+        const size_t end = mark == std::string::npos ? std::string::npos : sql.find(' ', mark);
+        const auto value = end == std::string::npos ? values.end() : values.find(sql.substr(mark, end + 1 - mark));
+        if (value == values.end()) {
+            const size_t upto = mark == std::string::npos ? sql.size() : mark + 2;
+            text += sql.substr(at, upto - at);
+            at = upto;
+            continue;
+        }
+        text += sql.substr(at, mark - at) + SqlLiteral(value->second) + " ";
+        at = end + 1;
+    }
+    return text;
+}
+
 // A statement of the save: failures of the ODBC connection, which it only records, raise here.
 void Run(TAbstractSQL &db, const std::string &sql, const TSqlArgs &args) {
-    db.ExecWP(sql, args);
-    if (auto *odbc = dynamic_cast<TLocalODBC *>(&db); odbc && odbc->fbError)
+    auto *odbc = dynamic_cast<TLocalODBC *>(&db);
+    if (!odbc) {
+        db.Exec(WithLiterals(sql, args), 0);
+        return;
+    }
+    odbc->ExecWP(sql, args);
+    if (odbc->fbError)
         throw ESQLerror(odbc->fErrorInfo.ErrorMsg);
 }
 

@@ -606,6 +606,48 @@ TEST_F(CollectWindowTest, CreatesTheTargetTableFromTheRows) {
     }
 }
 
+// The SPC import of the window takes the source, the fields of the select list and their data
+// types from the table's columns, over ODBC and over the remote SQLite server alike.
+TEST_F(CollectWindowTest, TheSpcImportTakesTheFieldTypesFromTheTable) {
+    const std::string remoteDb = Temp.File("remote.db");
+    const char *const table = "create table Spc (PT timestamp, A integer, B real, C varchar(10), D real)";
+    ASSERT_EQ(RunProgram({"/usr/bin/sqlite3", remoteDb, table}), 0);
+    {
+        TLocalODBC db;
+        db.Connect("DRIVER=SQLite3;Database=" + Db);
+        db.Exec(table, 0);
+    }
+    TSqliteServer server(remoteDb);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    for (const std::string &dsn : {Dsn, "*127.0.0.1:" + std::to_string(server.Port())}) {
+        SCOPED_TRACE(dsn);
+        Temp.Write("spc.xml", "<DIZODODAREVER><Props><DBDataSource>" + dsn +
+                                  "</DBDataSource><DBName>u</DBName><DBPW>p</DBPW><DBTable>Spc</DBTable>"
+                                  "<DBPTime>PT</DBPTime><DBSQL>SELECT PT, A, b,#CRLF# C, D FROM Spc</DBSQL>"
+                                  "<accCnt>1</accCnt></Props></DIZODODAREVER>");
+        TfrmCollectMain window;
+        ASSERT_TRUE(window.OpenSettingFile(Temp.File("plant1.xml")));
+        ASSERT_TRUE(window.ImportSpcSettings(Temp.File("spc.xml")));
+        const TGathererSettings s = window.SettingsFromWindow();
+        EXPECT_EQ(s.DSN, dsn);
+        EXPECT_EQ(s.UID, "u");
+        EXPECT_EQ(s.PWD, "p");
+        EXPECT_EQ(s.Table, "Spc");
+        ASSERT_EQ(s.Rows.size(), 4u) << "the last entry dropped by accCnt";
+        EXPECT_EQ(s.Rows[0].Field, "PT");
+        EXPECT_EQ(s.Rows[0].Type, fkDatetime);
+        EXPECT_EQ(s.Rows[0].Index, 0);
+        EXPECT_EQ(s.Rows[1].Type, fkInteger);
+        EXPECT_EQ(s.Rows[2].Field, "b");
+        EXPECT_EQ(s.Rows[2].Type, fkFloat) << "the column's name in any case";
+        EXPECT_EQ(s.Rows[3].Type, fkString);
+        EXPECT_EQ(s.Rows[3].Index, -1);
+    }
+    TfrmCollectMain window;
+    EXPECT_FALSE(window.ImportSpcSettings(Temp.File("plant1.xml"))) << "not an SPC settings file";
+    EXPECT_FALSE(window.ImportSpcSettings(Temp.File("missing.xml")));
+}
+
 TEST_F(CollectWindowTest, ADamagedDocumentOrAFailedSaveKeepsTheLastGoodSettings) {
     TfrmCollectMain window;
     ASSERT_TRUE(window.OpenSettingFile(Temp.File("plant1.xml")));

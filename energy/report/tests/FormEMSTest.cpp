@@ -3,6 +3,8 @@
 // headless; the pictures are written for a look.
 #include "energy/report/FormEMS.h"
 #include "energy/report/DialogMetaSel.h"
+#include "outside/sqliteserver/SqliteServer.h"
+#include "platform/com/ClientSite.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/ProblemReport.h"
 #include "platform/ui/Application.h"
@@ -11,10 +13,13 @@
 #include "shared/remote/sql/SqlText.h"
 #include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
+#include "web/server/gate/WebServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -385,6 +390,62 @@ TEST_F(FormEMSTest, TheMeterDialogAddsRemovesAndKeepsCancelledEdits) {
     // Without a data source the dialog is not shown.
     settings.fstrDBDSN.clear();
     EXPECT_FALSE(again.DoEdit(nullptr, false, "", "", selection, settings));
+}
+
+// The dialog lists the same meters over the remote SQLite server and, in a browser page, through
+// the page's web server as through ODBC.
+TEST_F(FormEMSTest, TheMeterDialogListsTheSameMetersOnEveryRoad) {
+    struct TPage : TClientSite {
+        std::string Page;
+        std::string Location() const override { return Page; }
+    };
+    auto listed = [](TDialogMetaSel &d) {
+        std::vector<std::string> rows;
+        for (int i = 0; i < d.EasyList0->topLevelItemCount(); ++i) {
+            std::string row;
+            for (int c = 0; c <= 11; ++c)
+                row += d.EasyList0->topLevelItem(i)->text(c).toStdString() + "|";
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    TMeterSelection selection{{Line(1, 1)}, DefaultDateComp(), false, "total", "kWh", {100, 0, 0}};
+    auto list = [&](TEnergySettings settings, bool inWeb, const std::shared_ptr<TClientSite> &site) {
+        std::vector<std::string> rows;
+        TDialogDriver::Expect<TDialogMetaSel>([&](TDialogMetaSel &d) {
+            rows = listed(d);
+            d.reject();
+        });
+        TDialogMetaSel dialog;
+        EXPECT_FALSE(dialog.DoEdit(site, inWeb, "", "ems1.kems", selection, settings));
+        return rows;
+    };
+    const std::vector<std::string> viaOdbc = list(Form.fSettings, false, nullptr);
+    ASSERT_EQ(viaOdbc.size(), 14u);
+    EXPECT_NE(std::find_if(viaOdbc.begin(), viaOdbc.end(),
+                           [](const std::string &row) { return row.rfind("3|M3|L|E||kWh|", 0) == 0; }),
+              viaOdbc.end());
+
+    TSqliteServer server(Temp.File("e.db"));
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    TEnergySettings remote = Form.fSettings;
+    remote.fstrDBDSN = "*127.0.0.1:" + std::to_string(server.Port());
+    EXPECT_EQ(list(remote, false, nullptr), viaOdbc);
+
+    TGateConfig config;
+    std::filesystem::create_directories(Temp.File("root"));
+    config.ListenAddress = "127.0.0.1";
+    config.Port = 0;
+    config.DocumentRoot = Temp.File("root") + "/";
+    config.ConnectString = "DSN=" + Dsn + ";UID=;PWD=;";
+    config.DatabaseAllowed = true;
+    std::shared_ptr<TWebServer> gate = TWebServer::Create(config);
+    ASSERT_TRUE(gate->Start());
+    auto page = std::make_shared<TPage>();
+    page->Page = "http://127.0.0.1:" + std::to_string(gate->Port()) + "/screens/ems.htm";
+    EXPECT_EQ(list(Form.fSettings, true, page), viaOdbc);
+    gate->Stop();
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
 }
 
 // The meter grid's titles, some with full-width brackets, show whole in their columns.

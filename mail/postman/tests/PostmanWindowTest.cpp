@@ -4,6 +4,7 @@
 #include "mail/postman/PostmanMainWindow.h"
 
 #include "mail/common/MailAddressBook.h"
+#include "mail/common/tests/MailTestServers.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -83,6 +85,38 @@ TEST_F(PostmanWindowTest, FieldsRoundTripThroughAJobFile) {
     EXPECT_FALSE(other.Modified());
     other.MemoBody->appendPlainText("x");
     EXPECT_TRUE(other.Modified());
+}
+
+// The run button, the menu item "送信(&S)" and the page's own "メール送信" each send the fields'
+// mail to the SMTP server; the log pane says it.
+TEST_F(PostmanWindowTest, TheRunButtonTheMenuAndTheSendStepSendTheFieldsMail) {
+    TMailServer smtp("smtp", Temp.File("smtp"));
+    TFrmKvPostmanMain window(Temp.File("MailAdd.add"));
+    TMailJob job;
+    job.FromAddr = "plant@example.com";
+    job.SmtpServer = "127.0.0.1";
+    job.SmtpPort = std::to_string(smtp.Port());
+    job.To = {"運転課 <op@example.com>"};
+    job.Subject = "警報";
+    job.Body = {"タンク満量"};
+    window.JobToFields(job);
+    QPushButton *step = nullptr;
+    for (QPushButton *b : window.findChildren<QPushButton *>())
+        if (b != window.Button1 && b->text() == QString::fromUtf8("メール送信"))
+            step = b;
+    ASSERT_NE(step, nullptr);
+    window.Button1->click();
+    ASSERT_EQ(smtp.Messages().size(), 1u) << window.Memo2->toPlainText().toStdString();
+    EXPECT_TRUE(window.Button1->isEnabled()) << "enabled again after the run";
+    window.SendAction->trigger();
+    EXPECT_EQ(smtp.Messages().size(), 2u);
+    window.EdSubject->setText(QString::fromUtf8("二通目"));
+    step->click();
+    ASSERT_EQ(smtp.Messages().size(), 3u);
+    EXPECT_EQ(smtp.Envelope(3), (std::vector<std::string>{"plant@example.com", "op@example.com"}));
+    const std::vector<std::string> mail = ParseStoredMail(smtp.Messages()[2]);
+    EXPECT_NE(std::find(mail.begin(), mail.end(), "subject=二通目"), mail.end()) << mail.size();
+    EXPECT_FALSE(window.Memo2->toPlainText().isEmpty());
 }
 
 // Asked to save on closing, a save that fails keeps the window and the changes; once the save

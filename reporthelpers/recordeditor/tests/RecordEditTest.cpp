@@ -1,8 +1,10 @@
 // The record editor against real databases through ODBC (SQLite, and PostgreSQL on a server the
-// test starts): the report window and its slots, rows loaded into slots, and saves that insert,
+// test starts) and over our remote SQLite server (its file made through ODBC): the report window and its slots, rows loaded into slots, and saves that insert,
 // update, skip and log history in one transaction that a failure rolls back.
 #include "reporthelpers/recordeditor/RecordEdit.h"
+#include "outside/sqliteserver/SqliteServer.h"
 #include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/SqlConnection.h"
 #include "shared/services/db/tests/PostgresServer.h"
 #include "testing/TempFolder.h"
 
@@ -23,6 +25,13 @@ std::string Upper(std::string s) {
 
 std::string Text(TDateTime t) {
     return DateTimeToText(t);
+}
+
+// A stored time as its date-time text: the remote server keeps times as day numbers.
+std::string StoredTime(const std::string &field) {
+    char *end = nullptr;
+    const double day = std::strtod(field.c_str(), &end);
+    return !field.empty() && *end == '\0' ? DateTimeToText(day) : field.substr(0, 19);
 }
 
 TEST(ReportWindow, FollowsTheSettingAndTheDate) {
@@ -92,6 +101,8 @@ public:
     virtual ~TBackend() = default;
     virtual bool Ready() const = 0;
     virtual std::string ConnectionText() const = 0;
+    // What the setting names as its data source.
+    virtual std::string Source() const { return Dsn; }
     std::string User;
     // The driver manager keeps what it read of a data source: every database gets a name of its own.
     std::string Dsn = "KvEdit" + std::to_string(NextNumber());
@@ -101,22 +112,27 @@ public:
     }
     TTempFolder Temp;
 
+    // The database as the editor's road reaches it.
+    virtual std::unique_ptr<TAbstractSQL> Open() const {
+        auto db = std::make_unique<TLocalODBC>();
+        db->Connect(ConnectionText());
+        return db;
+    }
     void Sql(const std::string &sql) {
-        TLocalODBC db;
-        db.Connect(ConnectionText());
-        ASSERT_TRUE(db.Connected());
-        db.Exec(sql, 0);
-        ASSERT_FALSE(db.fbError) << db.fErrorInfo.ErrorMsg << "\n" << sql;
+        const std::unique_ptr<TAbstractSQL> db = Open();
+        ASSERT_TRUE(db->Connected());
+        db->Exec(sql, 0);
+        const auto *odbc = dynamic_cast<const TLocalODBC *>(db.get());
+        ASSERT_FALSE(odbc && odbc->fbError) << odbc->fErrorInfo.ErrorMsg << "\n" << sql;
     }
     std::vector<std::vector<std::string>> Rows(const std::string &sql) {
-        TLocalODBC db;
-        db.Connect(ConnectionText());
-        db.Exec(sql, 0);
+        const std::unique_ptr<TAbstractSQL> db = Open();
+        db->Exec(sql, 0);
         std::vector<std::vector<std::string>> rows;
-        for (int rc = db.FetchNext(); rc == 0 || rc == 1; rc = db.FetchNext()) {
+        for (int rc = db->FetchNext(); rc == 0 || rc == 1; rc = db->FetchNext()) {
             std::vector<std::string> row;
-            for (int i = 0; i < db.FieldCount(); ++i)
-                row.push_back(db.FieldString(i));
+            for (int i = 0; i < db->FieldCount(); ++i)
+                row.push_back(db->FieldString(i));
             rows.push_back(row);
         }
         return rows;
@@ -132,6 +148,20 @@ public:
     ~TSqliteBackend() override { unsetenv("ODBCINI"); }
     bool Ready() const override { return true; }
     std::string ConnectionText() const override { return "DRIVER=SQLite3;Database=" + Temp.File("edit.db"); }
+};
+
+// The same file as the SQLite backend's, read and written by the editor over the remote server.
+class TRemoteSqliteBackend : public TSqliteBackend {
+public:
+    TRemoteSqliteBackend() : Server(Temp.File("edit.db")) {
+        TSqliteBackend::Open()->Exec("CREATE TABLE KvMade (X integer)", 0); // the server opens a file that exists
+        Server.Start("127.0.0.1", 0);
+    }
+    // Through the server, which keeps "#...#" times as day numbers.
+    std::unique_ptr<TAbstractSQL> Open() const override { return CreateSQLConnection(Source(), "", ""); }
+    bool Ready() const override { return Server.Port() > 0; }
+    std::string Source() const override { return "*127.0.0.1:" + std::to_string(Server.Port()); }
+    TSqliteServer Server;
 };
 
 class TPostgresBackend : public TBackend {
@@ -153,10 +183,12 @@ protected:
     void SetUp() override {
         if (std::string(GetParam()) == "postgresql")
             Db = std::make_unique<TPostgresBackend>();
+        else if (std::string(GetParam()) == "remote")
+            Db = std::make_unique<TRemoteSqliteBackend>();
         else
             Db = std::make_unique<TSqliteBackend>();
         if (!Db->Ready())
-            GTEST_SKIP() << "no PostgreSQL server could be started here";
+            GTEST_SKIP() << "the " << GetParam() << " backend could not be started here";
         Db->Sql("CREATE TABLE DATA1 (TIME timestamp, V1 varchar(40), V2 varchar(40))");
         Db->Sql(
             "CREATE TABLE HIST (KvDBEDIT_DATE timestamp, KvDBEDIT_CLIENT varchar(80), KvDBEDIT_USERNAME varchar(80), "
@@ -167,7 +199,7 @@ protected:
         Db->Sql("INSERT INTO DATA1 VALUES (#2014/07/24 10:00:30#, '99', 'dropped')");
         Db->Sql("INSERT INTO DATA1 VALUES (#2014/07/24 11:00:00#, '1', 'x')");
         Db->Sql("INSERT INTO DATA1 VALUES (#2014/07/25 00:00:00#, '7', 'next day')");
-        Edit.fRep.strODBCName = Db->Dsn;
+        Edit.fRep.strODBCName = Db->Source();
         Edit.fRep.strODBCUid = Db->User;
         Edit.fRep.strHistTable = "HIST";
         TTableInfo &t = Edit.fRep.TableInfoArray[0];
@@ -237,8 +269,11 @@ TEST_P(RecordEditDb, LoadsSlotsAndSavesTheDifferences) {
 }
 
 TEST_P(RecordEditDb, ARecordAtMidnightFillsTheDaysFirstSlot) {
-    // Written as text without a fraction, as SQLite keeps what it is given.
-    Db->Sql("INSERT INTO DATA1 VALUES ('2014-07-24 00:00:00', '3', 'midnight')");
+    // Written as text without a fraction, as SQLite keeps what it is given; the remote server's
+    // tables keep day numbers.
+    const bool remote = std::string(GetParam()) == "remote";
+    Db->Sql(std::string("INSERT INTO DATA1 VALUES (") + (remote ? "41844" : "'2014-07-24 00:00:00'") +
+            ", '3', 'midnight')");
     ASSERT_TRUE(Edit.LoadTableData()) << (Errors.empty() ? "" : Errors[0]);
     ASSERT_EQ(Edit.Grid.size(), 24u);
     EXPECT_EQ(Edit.Grid[0], (std::vector<std::string>{"2014/07/24 00:00:00", "3", "midnight"}));
@@ -304,7 +339,7 @@ TEST_P(RecordEditDb, SettingsThatNameNothingAreRefused) {
     EXPECT_EQ(Edit.LastError.rfind("DB接続に失敗しました\r\nKvNoSuchSource\r\n", 0), 0u) << Edit.LastError;
     EXPECT_NE(Edit.LastError.find("Data source name not found"), std::string::npos) << Edit.LastError;
     // Without an interval rows are loaded one by one up to the record limit.
-    Edit.fRep.strODBCName = Db->Dsn;
+    Edit.fRep.strODBCName = Db->Source();
     Edit.fRep.TableInfoArray[0] = TTableInfo{};
     Edit.fRep.TableInfoArray[0].strTableName = "DATA1";
     Edit.fRep.TableInfoArray[0].strTableCol = "TIME V1 V2";
@@ -315,9 +350,12 @@ TEST_P(RecordEditDb, SettingsThatNameNothingAreRefused) {
 }
 
 TEST_P(RecordEditDb, ASaveFindsItsRecordHoweverTheBackEndKeepsItsTime) {
-    // Written by others: without a fraction, and with one.
-    Db->Sql("INSERT INTO DATA1 VALUES ('2014-07-24 12:00:00', 'plain', '')");
-    Db->Sql("INSERT INTO DATA1 VALUES ('2014-07-24 13:00:00.250', 'fraction', '')");
+    // Written by others: without a fraction, and with one (the remote server's day numbers).
+    const bool remote = std::string(GetParam()) == "remote";
+    Db->Sql(std::string("INSERT INTO DATA1 VALUES (") + (remote ? "41844.5" : "'2014-07-24 12:00:00'") +
+            ", 'plain', '')");
+    Db->Sql(std::string("INSERT INTO DATA1 VALUES (") +
+            (remote ? "41844.541669560185" : "'2014-07-24 13:00:00.250'") + ", 'fraction', '')");
     ASSERT_TRUE(Edit.LoadTableData()) << (Errors.empty() ? "" : Errors[0]);
     ASSERT_EQ(Edit.Grid[12][1], "plain");
     ASSERT_EQ(Edit.Grid[13][1], "fraction");
@@ -391,13 +429,18 @@ TEST_P(RecordEditDb, ADateThatDoesNotReadRefusesTheSaveInsteadOfClearingTheStore
         EXPECT_FALSE(Edit.SaveData()) << typo;
         EXPECT_EQ(Edit.LastError, Edit.fColumns[2] + " の \"" + typo + "\" は日時ではありません");
     }
-    EXPECT_EQ(Db->Rows("SELECT V1, DONE FROM DATA3"),
-              (std::vector<std::vector<std::string>>{{"a", "2014/12/31 23:59:59"}}));
+    auto rows = Db->Rows("SELECT V1, DONE FROM DATA3 ORDER BY TIME");
+    for (auto &row : rows)
+        row[1] = StoredTime(row[1]);
+    EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"a", "2014/12/31 23:59:59"}}));
     // The first moment of a year is written as it is.
     Edit.Grid[10][2] = "2015/01/01 00:00:00";
     Edit.Grid[3][2] = "2016/12/31 23:59:59";
     ASSERT_TRUE(Edit.SaveData()) << Edit.LastError;
-    EXPECT_EQ(Db->Rows("SELECT V1, DONE FROM DATA3 ORDER BY TIME"),
+    rows = Db->Rows("SELECT V1, DONE FROM DATA3 ORDER BY TIME");
+    for (auto &row : rows)
+        row[1] = StoredTime(row[1]);
+    EXPECT_EQ(rows,
               (std::vector<std::vector<std::string>>{{"new", "2016/12/31 23:59:59"}, {"b", "2015/01/01 00:00:00"}}));
 }
 
@@ -412,11 +455,11 @@ TEST_P(RecordEditDb, HistoryCarriesTheSaveTimeAndOldEntriesArePurged) {
     auto rows = Db->Rows("SELECT KvDBEDIT_DATE, KvDBEDIT_COLUMN, KvDBEDIT_TDATE FROM HIST ORDER BY KvDBEDIT_DATE");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][1], "kept");
-    EXPECT_EQ(rows[1][0].substr(0, 19), "2015/03/31 14:00:00");
+    EXPECT_EQ(StoredTime(rows[1][0]), "2015/03/31 14:00:00");
     EXPECT_EQ(Upper(rows[1][1]), "V2");
-    EXPECT_EQ(rows[1][2].substr(0, 19), "2014/07/24 10:00:05");
+    EXPECT_EQ(StoredTime(rows[1][2]), "2014/07/24 10:00:05");
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, RecordEditDb, ::testing::Values("sqlite", "postgresql"));
+INSTANTIATE_TEST_SUITE_P(Backends, RecordEditDb, ::testing::Values("sqlite", "remote", "postgresql"));
 
 } // namespace

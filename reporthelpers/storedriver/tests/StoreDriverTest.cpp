@@ -253,6 +253,10 @@ TEST_F(StoreDriverDb, TheRemoteServerGivesTheSameRecords) {
     EXPECT_EQ(Load(repDaily, day, 0, {}, {}, remote).substr(3), nullAsEmpty(daily).substr(3));
     EXPECT_EQ(Load(repMonthly, day, 0, {}, {}, remote).substr(3), nullAsEmpty(monthly).substr(3));
     EXPECT_THROW(Load(repDaily, day, 0, "DELETE FROM FLOW", {}, remote), EStoreLoadError);
+    // A request's own statement gives its record once, as over ODBC, not once per 6 hours.
+    const std::string sql = "SELECT TIME, V, NOTE FROM FLOW WHERE NOTE = ? AND V > ?";
+    const std::vector<TSqlValue> values{std::string("b"), 2.0};
+    EXPECT_EQ(Load(repDaily, day, 0, sql, values, remote).substr(3), Load(repDaily, day, 0, sql, values).substr(3));
 }
 
 TEST_F(StoreDriverDb, ReportDatesRunFromYearOneToTheLastDayOfYear9999) {

@@ -17,7 +17,14 @@ std::string NumberLiteral(double value) {
     return std::string(buffer, ec == std::errc() ? end : buffer);
 }
 
-std::string Literal(const TSqlValue &value) {
+bool IsIdentifierByte(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+           c >= 0x80;
+}
+
+} // namespace
+
+std::string SqlLiteral(const TSqlValue &value) {
     if (const long long *i = std::get_if<long long>(&value))
         return std::to_string(*i);
     if (const double *d = std::get_if<double>(&value))
@@ -32,13 +39,6 @@ std::string Literal(const TSqlValue &value) {
         return FloatToFixed16(t->fValue);
     return "NULL";
 }
-
-bool IsIdentifierByte(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-           c >= 0x80;
-}
-
-} // namespace
 
 TSqlStatement::TSqlStatement(const std::string &sql, const std::vector<TSqlValue> &values) {
     size_t next = 0, at = 0;
@@ -57,7 +57,7 @@ TSqlStatement::TSqlStatement(const std::string &sql, const std::vector<TSqlValue
 std::string TSqlStatement::LiteralText() const {
     std::string text;
     for (const TPart &part : FParts)
-        text += part.fbValue ? Literal(part.fValue) : part.fSql;
+        text += part.fbValue ? SqlLiteral(part.fValue) : part.fSql;
     return text;
 }
 
@@ -78,7 +78,7 @@ std::string TSqlStatement::MarkedText(TSqlArgs &args) const {
         else if (const TSqlDateTime *t = std::get_if<TSqlDateTime>(&part.fValue))
             args.insert(args.end(), {name, t->fValue});
         else {
-            text += Literal(part.fValue);
+            text += SqlLiteral(part.fValue);
             continue;
         }
         text += ":" + name + " ";

@@ -38,6 +38,9 @@ private:
     std::vector<TPart> FParts;
 };
 
+// The value as an SQL literal, as a connection that binds nothing is sent it.
+std::string SqlLiteral(const TSqlValue &value);
+
 // A value that is NULL unless the number is finite and below the limit.
 TSqlValue NumberOrNull(double value, double limit);
 // A date-time, NULL unless above 0.

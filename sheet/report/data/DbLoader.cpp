@@ -1,5 +1,6 @@
 // Time ranges, the SQL load (one statement, or one per 6-hour window for the remote SQLite
-// server) and the record-service load with its workflow filter.
+// server; a query text, which has no dates to cut, runs once) and the record-service load with its
+// workflow filter.
 #include "sheet/report/data/DbLoader.h"
 
 #include "platform/system/DateTime.h"
@@ -357,7 +358,8 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
 
     const bool remote = d.dsn[0] == '*';
     TDateTime w1 = fdtQ1, w2 = fdtQ2;
-    const bool windowed = remote && fdtQ2 - fdtQ1 > WindowDays;
+    // A query text brings its own values and no dates: each window would give all its rows again.
+    const bool windowed = remote && aSQL.fText.empty() && fdtQ2 - fdtQ1 > WindowDays;
     if (windowed)
         w2 = fdtQ1 + WindowDays;
     const int rTime = AData.RTimeIndex();
@@ -368,7 +370,7 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
     // Rows the statement gives whatever the window (a heading made by UNION, a statement without
     // dates) come once, as from one statement over the whole range.
     std::vector<std::vector<std::string>> windowFree, repeated;
-    if (windowed && aSQL.fText.empty()) {
+    if (windowed) {
         db->fbNoParam = true;
         try {
             db->Exec(ReplaceReportDates(d.sql, EncodeDate(9999, 12, 31), EncodeDate(1900, 1, 1), form), 0);

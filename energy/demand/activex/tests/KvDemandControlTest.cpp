@@ -437,6 +437,23 @@ TEST_F(KvDemandControlTest, InABrowserPageTheDocumentAndTheValuesComeThroughTheP
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(form->fMonitor.History(3), 123.5);
 
+    // A settings change goes to the scheduler through the page's server too.
+    TDialogDriver::Expect<TDialogDM>([&](TDialogDM &dialog) {
+        dialog.Edit1->SetText("demand");
+        dialog.Button1Click();
+        dialog.EditCaption->SetText("ウェブから");
+        dialog.LbButton3Click();
+    });
+    form->SpeedButton1Click();
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
+    std::string stored;
+    QDeadlineTimer saved(10000);
+    while (!saved.hasExpired() && stored.find("ウェブから") == std::string::npos) {
+        stored = Temp.Read("store/PlantDemand.kdm");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_EQ(ReadDemandDocument(stored, {}).Caption, "ウェブから");
+
     tick += 1000;
     control->Put("SRC", TVariant(std::string("Empty.kdm")));
     EXPECT_EQ(waits, (std::vector<int>{1000, 1000}));

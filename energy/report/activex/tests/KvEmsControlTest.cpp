@@ -1,20 +1,17 @@
 // The energy control: SRC loads from the posted load, as a file or relative to a browser page,
-// each non-empty put once; httpserver and SetClientSite2 reach the report form.
+// each non-empty put once; httpserver and SetClientSite2 reach the report form, in a browser
+// page through our web server.
 #include "energy/report/activex/KvEmsControl.h"
 #include "platform/com/ClientSite.h"
 #include "platform/ui/Application.h"
 #include "testing/TempFolder.h"
+#include "web/server/gate/WebServer.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <filesystem>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -72,32 +69,31 @@ TEST(KvEmsControl, SrcLoadsAfterTheHostsCallsAndEmptyKeepsTheReport) {
     EXPECT_NE(control->LoadError().find("missing.kems"), std::string::npos) << control->LoadError();
 }
 
+// The page's own web server (ours, on a port of its own choosing) serves the document.
 TEST(KvEmsControl, InABrowserPageTheDocumentComesFromThePagesFolder) {
     TTempFolder temp;
-    std::filesystem::create_directories(temp.File("screens"));
-    temp.Write("screens/ems1.kems", Document("from the web"));
-    const int port = FreeLoopbackPort();
-    pid_t server = fork();
-    if (server == 0) {
-        execl("/usr/bin/python3", "python3", "-m", "http.server", std::to_string(port).c_str(), "--bind", "127.0.0.1",
-              "--directory", temp.Path().c_str(), nullptr);
-        _exit(127);
-    }
-    const std::string page = "http://127.0.0.1:" + std::to_string(port) + "/screens/view.htm";
+    std::filesystem::create_directories(temp.File("root/screens"));
+    temp.Write("root/screens/ems1.kems", Document("from the web"));
+    TGateConfig config;
+    config.ListenAddress = "127.0.0.1";
+    config.Port = 0;
+    config.DocumentRoot = temp.File("root") + "/";
+    std::shared_ptr<TWebServer> server = TWebServer::Create(config);
+    ASSERT_TRUE(server->Start());
+    const std::string page = "http://127.0.0.1:" + std::to_string(server->Port()) + "/screens/view.htm";
     auto control = MakeAuto<TKvEmsControl>();
     control->Widget();
     control->Call("SetClientSite2", TVariant(MakeAuto<TClientSiteObject>(std::make_shared<TFixedClientSite>(page))));
-    for (int i = 0; i < 100; ++i) {
-        control->Put("SRC", TVariant(std::string("ems1.kems")));
-        Settle();
-        if (control->LoadError().empty())
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    control->Put("SRC", TVariant(std::string("ems1.kems")));
+    Settle();
     EXPECT_EQ(control->LoadError(), "");
     EXPECT_EQ(control->FormEMS()->fSettings.fstrCaption0, "from the web");
     EXPECT_TRUE(control->FormEMS()->fbInWeb);
     EXPECT_EQ(control->FormEMS()->fWebFile, "ems1.kems");
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
+    // A document the server does not have keeps the report and says so.
+    control->Put("SRC", TVariant(std::string("none.kems")));
+    Settle();
+    EXPECT_EQ(control->FormEMS()->fSettings.fstrCaption0, "from the web");
+    EXPECT_NE(control->LoadError(), "");
+    server->Stop();
 }

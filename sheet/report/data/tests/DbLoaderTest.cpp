@@ -339,19 +339,21 @@ TEST_F(ReportLoaderRemote, WindowsOfSixHoursCoverTheRangeOnce) {
     EXPECT_EQ(table.Item(2, "V").fString, "");
 }
 
-TEST_F(ReportLoaderRemote, AQueryTextRunsOncePerWindowWithItsValuesAsLiterals) {
-    TRecordingTable table, injected;
-    const std::string sql = "select TS, V from R where V = ? and TS >= 43922 and TS < 43922.01";
-    Loader.DoNotify("R1", repDaily, April1, 0, "", Definition(), {"TS", "V"}, table, {sql, {std::string("12.5")}});
-    EXPECT_EQ(table.Rows.size(), 5u); // five windows of at most 6 hours, one row each
-    // Eight hours are two windows; six hours one.
-    for (const auto &[end, windows] : {std::pair{"REPORT_EXT_END: -16", 2u}, std::pair{"REPORT_EXT_END: -18", 1u}}) {
-        TStringList shorter = Definition();
-        shorter[3] = end;
+// A query text has no dates to cut into windows: it runs once, whatever the range, and its rows
+// come once as over ODBC.
+TEST_F(ReportLoaderRemote, AQueryTextRunsOnceWithItsValuesAsLiterals) {
+    const std::string sql = "select TS, V from R where V = ? and TS >= 43922 and TS < 43922.26";
+    // A day and two hours (five windows), eight hours (two), six hours (one).
+    for (const char *end : {"REPORT_EXT_END: 2", "REPORT_EXT_END: -16", "REPORT_EXT_END: -18"}) {
+        TStringList lines = Definition();
+        lines[3] = end;
         TRecordingTable rows;
-        Loader.DoNotify("R1", repDaily, April1, 0, "", shorter, {"TS", "V"}, rows, {sql, {std::string("12.5")}});
-        EXPECT_EQ(rows.Rows.size(), windows) << end;
+        Loader.DoNotify("R1", repDaily, April1, 0, "", lines, {"TS", "V"}, rows, {sql, {std::string("12.5")}});
+        ASSERT_EQ(rows.Rows.size(), 3u) << end; // 00:00, 03:00 and 06:00
+        for (size_t r = 0; r < rows.Rows.size(); ++r)
+            EXPECT_NEAR(rows.Rows[r].fDt2, April1 + 3.0 * static_cast<double>(r) / 24, 1e-9) << end;
     }
+    TRecordingTable injected;
     Loader.DoNotify("R1", repDaily, April1, 0, "", Definition(), {"TS", "V"}, injected,
                     {sql, {std::string("x' or '1'='1")}});
     EXPECT_TRUE(injected.Rows.empty());

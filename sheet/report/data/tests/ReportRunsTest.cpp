@@ -13,6 +13,7 @@
 #include "sheet/report/engine/OdbcDataTable.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 #include "sheet/storage/package/tests/PackageTestSupport.h"
+#include "testing/OdbcFolder.h"
 
 using namespace sheet;
 
@@ -139,6 +140,43 @@ TEST_F(ReportRuns, ASourceThatDoesNotAnswerNamesTheCellAndLeavesNoOutput) {
                          u"\"*127.0.0.1\" does not answer"),
               std::u16string::npos)
         << S(error);
+}
+
+// A NULL amount is no cell whichever road brings it: the remote server sends it as an empty text,
+// which as a text cell would be no number to the template's own formulas.
+TEST_F(ReportRuns, ANullAmountIsABlankCellOverBothRoads) {
+    const std::string path = Folder.File("nulls.db");
+    ASSERT_EQ(RunPython("import sqlite3, sys\ndb = sqlite3.connect(sys.argv[1])\n"
+                        "db.execute('create table orders (Item text, Amount real, CustomerId integer, TS timestamp)')\n"
+                        "db.execute(\"insert into orders values ('Bolts', null, 1, '2026-12-01 06:00:00'), "
+                        "('Nuts', 20, 2, '2026-12-01 12:00:00')\")\ndb.commit()\n",
+                        {path}),
+              0);
+    TSqliteServer server(path);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    const std::string dsn = AddSqliteUserSource("RepNulls", path);
+    for (const std::string &source : {std::string("*127.0.0.1"), dsn}) {
+        SCOPED_TRACE(source);
+        const int port = server.Port();
+        const std::string out = RunDaily(new TLoadedRowsTable(u"Orders", [port, source](TLoadedRowsTable &table) {
+            TDbLoader loader;
+            loader.fRemotePort = port;
+            loader.DoNotify("Orders", repDaily, 46357, 0, "",
+                            {"QUERY_SQL", "NAME: Orders", "DSN: " + source,
+                             "SQL: select Item, Amount, CustomerId from orders where TS >= {DATE1} and TS < {DATE2} "
+                             "order by TS"},
+                            {"Item", "Amount", "CustomerId"}, table, {});
+        }));
+        ASSERT_FALSE(out.empty());
+        std::string cells;
+        ASSERT_EQ(RunPython("import sys, openpyxl\ns = openpyxl.load_workbook(sys.argv[1])['Daily']\n"
+                            "print(repr(s['B5'].value), s['B5'].data_type, repr(s['B6'].value))\n",
+                            {out}, &cells),
+                  0);
+        EXPECT_EQ(cells, "None n 20\n");
+        ASSERT_EQ(RunProgram({"/usr/bin/unzip", "-p", out, "xl/worksheets/sheet1.xml"}, &cells), 0);
+        EXPECT_EQ(cells.find("r=\"B5\""), std::string::npos) << "no cell, not an empty text";
+    }
 }
 
 } // namespace

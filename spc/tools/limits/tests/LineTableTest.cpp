@@ -170,6 +170,10 @@ TEST(LineTableRemote, WritesWithLiterals) {
     TTempFolder folder;
     const std::string file = folder.File("remote.db");
     Shell(file, CreateLineTableStatement("KP_StaticLine", LineDialectTypes(ldKvDB), false));
+    // The server keeps times as day numbers: 30 days before the write's 46148.5 is 46118.5, and a
+    // row 9 seconds older goes.
+    Shell(file, "insert into KP_StaticLine (ID, PTIME, NAME) values (5, 46118.4999, 'old');"
+                "insert into KP_StaticLine (ID, PTIME, NAME) values (3, 46118.5, 'kept');");
     TSqliteServer server(file);
     ASSERT_TRUE(server.Start("127.0.0.1", 0));
     std::unique_ptr<TAbstractSQL> db = OpenSqlConnection("*127.0.0.1", "", "", server.Port());
@@ -182,11 +186,14 @@ TEST(LineTableRemote, WritesWithLiterals) {
     TLineTableWriter writer(
         *db, "KP_StaticLine", [&](const std::string &t) { errors.push_back(t); }, [](const std::string &) {},
         [] { return EncodeDate(2026, 5, 6) + 0.5; });
+    writer.DeleteOldRows(30);
+    EXPECT_EQ(writer.ReadMaxId(), 3u);
     EXPECT_EQ(writer.WriteRows(rows), 1);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("XUCL is not a number", 0), 0u);
     db->DisConnect();
-    EXPECT_EQ(Shell(file, "select ID, PTIME, NAME, XUCL, P10 from KP_StaticLine"), "1.0|46148.5|it's|12.5|p10\n");
+    EXPECT_EQ(Shell(file, "select ID, PTIME, NAME, XUCL, P10 from KP_StaticLine order by ID"),
+              "3.0|46118.5|kept||\n4.0|46148.5|it's|12.5|p10\n");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "spc/tools/loggerlink/FrmMelDLSPC.h"
 #include "spc/controlchart/activex/KSPCCChartX.h"
 #include "spc/controlchart/panel/CChart.h"
+#include "collect/ftpreceiver/FtpReceiverServer.h"
 #include "collect/ftpreceiver/StoreNotice.h"
 #include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
@@ -135,6 +136,44 @@ TEST_F(LoggerLinkWindows, AnnouncedFilesReachTheChart) {
     form.ActStopExecute();
     EXPECT_EQ(form.Logs.back().Text, "Stop:\"\"");
     EXPECT_TRUE(form.Action("ActRun")->isEnabled());
+}
+
+// A file the logger uploads to our FTP receiving server (curl in its place) is stored under the
+// server's save path, announced, and read by the running tool from the path the server gave.
+TEST_F(LoggerLinkWindows, AnUploadToTheReceivingServerReachesTheChart) {
+    TStoreNotice notice;
+    ASSERT_TRUE(notice.Open()) << notice.LastError();
+    TFtpReceiverServer server;
+    server.OnStored = [&notice](const std::string &path) { notice.Announce(path); };
+    TFtpReceiverSettings settings;
+    settings.Address = "127.0.0.1";
+    settings.Port = 0;
+    settings.SavePath = folder.File("in/%1F_");
+    settings.User = "logger";
+    settings.Password = "pw-1";
+    ASSERT_TRUE(server.Start(settings)) << server.Error();
+    TFrmMelDLSPC form(folder.Path());
+    form.InitDocument();
+    form.Data.FTPFile = "*MEL*.csv";
+    form.ActRunExecute();
+    folder.Write("MEL_7.csv", TenLines());
+    const std::string url = "ftp://127.0.0.1:" + std::to_string(server.Port()) + "/MEL_7.csv";
+    std::thread upload([&] {
+        EXPECT_EQ(RunProgram({"/usr/bin/curl", "-s", "--max-time", "30", "--user", "logger:pw-1", "-T",
+                              folder.File("MEL_7.csv"), url}),
+                  0);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (form.Chart1->Triggers().empty() && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    upload.join();
+    server.Stop();
+    ASSERT_EQ(Kinds(form), (std::vector<int>{0, 4, 5, 5}));
+    EXPECT_EQ(form.Logs[1].Text.rfind(folder.File("in/"), 0), 0u) << form.Logs[1].Text;
+    EXPECT_EQ(form.LastFile, form.Logs[1].Text);
+    EXPECT_TRUE(std::filesystem::exists(form.LastFile));
+    EXPECT_EQ(form.Chart1->Triggers(), (std::vector<std::pair<double, double>>{{2, 5.5}, {6, 9.5}}));
+    EXPECT_EQ(form.DataGrid->RowCount(), 11);
 }
 
 TEST_F(LoggerLinkWindows, FilesStoredBeforeTheToolReactsAreEachReadInOrder) {
