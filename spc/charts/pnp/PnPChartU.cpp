@@ -11,6 +11,7 @@
 #include "shared/services/widgets/Balloon.h"
 #include "shared/services/xml/Encoding.h"
 #include "spc/charts/common/ChartDbDialogs.h"
+#include "spc/charts/common/GuardedHandler.h"
 #include "spc/charts/common/ChartPrint.h"
 #include "spc/charts/common/ChartQuery.h"
 #include "spc/charts/common/ChartWorkbook.h"
@@ -98,7 +99,8 @@ TPnPChartForm::TPnPChartForm(QWidget *owner) : TForm(owner) {
         button->setGeometry(x[def.Row], 4 + def.Row * 30, def.Width, 26);
         x[def.Row] += def.Width + 4;
         auto handler = def.Handler;
-        button->OnClick = [this, handler] { handler(*this); };
+        // Nothing above a button takes what its command raises (a file the paste cannot write).
+        button->OnClick = [this, handler] { Guarded([&] { handler(*this); }); };
     }
     FPrint = Find<TButton>("Button1");
     FPaste = Find<TButton>("Button2");
