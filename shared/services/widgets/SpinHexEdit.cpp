@@ -62,8 +62,8 @@ int TSpinHexEdit::Clamp(int value) const {
 
 // An arrow at the end of the number (no limits set) stops there instead of wrapping round.
 int TSpinHexEdit::Stepped(int value, int64_t step) {
-    return static_cast<int>(std::clamp<int64_t>(value + step, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(value + step, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 bool TSpinHexEdit::TryTextValue(const QString &raw, int &value) const {
