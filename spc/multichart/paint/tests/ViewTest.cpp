@@ -170,6 +170,37 @@ TEST_F(View, TimeWidthsStepUpAndDownItemByItem) {
     EXPECT_EQ(Chart.FLotCnt, 7);
 }
 
+// The layout names the neighbouring periods of the shown item's table; the last entry, an entry
+// without a period and a lot axis hide a button.
+TEST_F(View, PeriodButtonsFollowTheShownItemsTable) {
+    PParamRec &a = AddItem(Chart, "a");
+    Chart.FComboIndex = 0;
+    Chart.FPaintWidth = 900, Chart.FPaintHeight = 700;
+    a.TimeWidth = 3;
+    Chart.SPCsize();
+    EXPECT_FALSE(Chart.FButton2.Visible) << "entry 4 has no period";
+    EXPECT_TRUE(Chart.FButton3.Visible);
+    EXPECT_EQ(Chart.FButton3.Caption, "2h");
+    a.TimeWidth = 2;
+    Chart.SPCsize();
+    EXPECT_TRUE(Chart.FButton2.Visible);
+    EXPECT_EQ(Chart.FButton2.Caption, "4h");
+    EXPECT_EQ(Chart.FButton3.Caption, "1h");
+    a.TimeWidths[1].STime = 0;
+    Chart.SPCsize();
+    EXPECT_FALSE(Chart.FButton3.Visible) << "an entry below one second";
+    for (int i = 1; i <= KItemTimeWidths; ++i)
+        a.TimeWidths[static_cast<size_t>(i)] = {std::to_string(i) + "h", 3600 * i};
+    a.TimeWidth = KItemTimeWidths;
+    Chart.SPCsize();
+    EXPECT_FALSE(Chart.FButton2.Visible) << "the last level";
+    EXPECT_TRUE(Chart.FButton3.Visible);
+    a.LotType = true;
+    Chart.SPCsize();
+    EXPECT_FALSE(Chart.FButton2.Visible);
+    EXPECT_FALSE(Chart.FButton3.Visible);
+}
+
 TEST_F(View, AComboEntryWhoseNameRepeatsShowsTheFirstItemOfThatName) {
     AddItem(Chart, "a").AutoScale = true;
     AddItem(Chart, "a").AutoScale = false;
