@@ -195,6 +195,7 @@ TEST_F(View, PeriodButtonsFollowTheShownItemsTable) {
     Chart.SPCsize();
     EXPECT_FALSE(Chart.FButton2.Visible) << "the last level";
     EXPECT_TRUE(Chart.FButton3.Visible);
+    a.TimeWidth = 5; // both neighbours have periods
     a.LotType = true;
     Chart.SPCsize();
     EXPECT_FALSE(Chart.FButton2.Visible);
