@@ -552,6 +552,33 @@ TEST_F(View, HistogramPageAgainstNumpy) {
     EXPECT_EQ(Chart.FDragZoomStatus, 0);
 }
 
+// Above 10 000 samples the width of √n sections would give more than 100 of them: the width is
+// raised to a 99th of the range first. 10 100 whole samples 0 .. 10 099 give sections of 102.
+TEST_F(View, ManySamplesKeepToAHundredSections) {
+    PParamRec &p = AddItem(Chart, "a");
+    Chart.FComboIndex = 0;
+    p.MaxRow = 100;
+    p.Histo.DispPtn = 4;
+    Chart.FMaxTime = 50000;
+    Chart.FTimeWidth = 3600;
+    Chart.FButtonNo = KTypeHistogram;
+    Chart.FXglaf = true;
+    TDataManager &list = Chart.FChartDataArray.Items(0);
+    for (int i = 0; i < 101; ++i) {
+        std::vector<double> values;
+        for (int j = 0; j < 100; ++j)
+            values.push_back(i * 100 + j);
+        AddRecord(list, 50000 - (101 - i) * 10 / 86400.0, values);
+    }
+    Chart.FHistoStrTime = 50000 - 1.0 / 24;
+    Chart.FHistoFinTime = 50000;
+    Chart.SPCHGrap();
+    EXPECT_EQ(p.Histo.SmpCnt, 10100);
+    EXPECT_DOUBLE_EQ(p.Histo.res, 1);
+    EXPECT_DOUBLE_EQ(p.Histo.StRangeVal, 102);
+    EXPECT_LE(Chart.FhSectionCount, 100);
+}
+
 TEST_F(View, HistogramEdgeCases) {
     PParamRec &p = AddItem(Chart, "a");
     Chart.FComboIndex = 0;
