@@ -3,6 +3,7 @@
 #include "trend/control/commands/KvTrendCommands.h"
 
 #include "platform/system/DebugLog.h"
+#include "platform/system/MessageBox.h"
 #include "platform/system/Process.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/Timer.h"
@@ -257,7 +258,12 @@ void TKvTrendCommands::PrintTimerTick() {
         fPrintTimer->SetEnabled(false);
     TKvHCopy copy(&FChart);
     copy.hide();
-    copy.PrintActiveWindow();
+    // Nothing above the timer takes a printer's refusal (no printer, an output it cannot write).
+    try {
+        copy.PrintActiveWindow();
+    } catch (const std::exception &e) {
+        KvMessageBox(e.what(), "ERROR", MB_OK | MB_ICONERROR);
+    }
 }
 
 void TKvTrendCommands::OnInplace(QObject *sender) {

@@ -1,6 +1,8 @@
 // The chart's host commands: the legend position and the "now" button of Config, the
 // line-cursor keys and the Save button.
 #include "trend/control/commands/KvTrendCommands.h"
+#include "platform/print/Printer.h"
+#include "platform/system/MessageBox.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/Application.h"
 #include "testing/TempFolder.h"
@@ -238,3 +240,17 @@ TEST_F(TrendCommands, PenPropertiesOutsideTheRange) {
 }
 
 } // namespace
+
+// The print command runs from a timer: a printer that cannot take the job is said in a box and
+// the chart goes on.
+TEST_F(TrendCommands, APrintTheOutputCannotTakeIsSaid) {
+    TTempFolder temp;
+    Printer().SetSystemPrintersVisible(false);
+    Printer().SetDefaultPrinter("Korvane PDF");
+    Printer().SetOutputFileName(temp.File("no such folder/out.pdf"));
+    ClearRecordedMessages();
+    EXPECT_NO_THROW(commands->PrintTimerTick());
+    Printer().SetOutputFileName("");
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_NE(RecordedMessages()[0].Text.find("out.pdf"), std::string::npos) << RecordedMessages()[0].Text;
+}
