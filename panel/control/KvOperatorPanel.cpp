@@ -180,33 +180,33 @@ void TKvOperatorPanel::LoadPanelDocument() {
         FSettings.ClientSite = ClientSite();
         FServer.InBrowser = InWebBrowser();
         m_strLoadedSrc = m_strSRC;
-        bool load = true;
         if (FServer.InBrowser) {
             DebugTrace("DEBUG2015ab Start Serialize >>" + m_strSRC + "<<");
-            load = m_strSRC.size() >= 4 && Upper(m_strSRC.substr(m_strSRC.size() - 4)) == ".KVP";
+            // Another page's address is ignored whole: the panel shown and its logged-in
+            // operator stay as they are.
+            if (m_strSRC.size() < 4 || Upper(m_strSRC.substr(m_strSRC.size() - 4)) != ".KVP")
+                return;
         }
-        if (load) {
-            try {
-                std::string bytes = ReadDocumentBytes();
-                FSettings.Folder = FServer.InBrowser ? FolderOf(ResolveSrc(m_strLoadedSrc))
-                                                     : std::filesystem::absolute(m_strLoadedSrc).parent_path().string();
-                TPanelReadResult read = ReadPanelDocument(bytes);
-                FView->ApplyDocument(read);
-                // A window left empty by its document says why, as the panel's own load does.
-                for (const std::string &line : FView->LoadProblems)
-                    ReportProblem("panel " + m_strLoadedSrc + ": " + line);
-                if (!read.Ok())
-                    problem = DocumentOpenError(m_strLoadedSrc, "a panel document", read.Error);
-            } catch (const std::exception &e) {
-                problem = DocumentOpenError(m_strLoadedSrc, "a panel document", e.what());
-            }
-            if (FServer.InBrowser) {
-                FServer.Host.clear();
-                FServer.Port = 80;
-                std::string from = FSettings.HttpServer.empty() ? ResolveSrc(m_strLoadedSrc) : FSettings.HttpServer;
-                if (!TryParseHttpHostPort(from, FServer.Host, FServer.Port) || FServer.Host.empty())
-                    TryParseHttpHostPort(Location(), FServer.Host, FServer.Port);
-            }
+        try {
+            std::string bytes = ReadDocumentBytes();
+            FSettings.Folder = FServer.InBrowser ? FolderOf(ResolveSrc(m_strLoadedSrc))
+                                                 : std::filesystem::absolute(m_strLoadedSrc).parent_path().string();
+            TPanelReadResult read = ReadPanelDocument(bytes);
+            FView->ApplyDocument(read);
+            // A window left empty by its document says why, as the panel's own load does.
+            for (const std::string &line : FView->LoadProblems)
+                ReportProblem("panel " + m_strLoadedSrc + ": " + line);
+            if (!read.Ok())
+                problem = DocumentOpenError(m_strLoadedSrc, "a panel document", read.Error);
+        } catch (const std::exception &e) {
+            problem = DocumentOpenError(m_strLoadedSrc, "a panel document", e.what());
+        }
+        if (FServer.InBrowser) {
+            FServer.Host.clear();
+            FServer.Port = 80;
+            std::string from = FSettings.HttpServer.empty() ? ResolveSrc(m_strLoadedSrc) : FSettings.HttpServer;
+            if (!TryParseHttpHostPort(from, FServer.Host, FServer.Port) || FServer.Host.empty())
+                TryParseHttpHostPort(Location(), FServer.Host, FServer.Port);
         }
     }
     DebugTrace("DEBUG2015a Serialize 9");

@@ -75,14 +75,17 @@ bool THttpRequest::Send(const std::string &host, int port, const std::string &ve
     FTimeoutMs = receiveTimeoutMs;
     FConnectError.clear();
     in_addr address{};
-    if (!ResolveIPv4(host, address)) {
+    in6_addr address6{};
+    const bool v6 = ParseIPv6(host, address6);
+    if (!v6 && !ResolveIPv4(host, address)) {
         FConnectError = "the host " + host + " is not known";
         return false;
     }
+    const std::string shown = v6 ? "[" + host + "]" : host; // as an address writes it
     errno = 0;
-    FSocket = ConnectTcp(address, port);
+    FSocket = v6 ? ConnectTcp(address6, port) : ConnectTcp(address, port);
     if (!FSocket.Valid()) {
-        FConnectError = "cannot connect to " + host + ":" + std::to_string(port) + ": " +
+        FConnectError = "cannot connect to " + shown + ":" + std::to_string(port) + ": " +
                         (errno != 0 ? std::strerror(errno) : "no connection");
         return false;
     }
@@ -91,7 +94,7 @@ bool THttpRequest::Send(const std::string &host, int port, const std::string &ve
         return false;
     }
     std::string head = verb + " " + (path.empty() ? std::string("/") : path) + " HTTP/1.0\r\n";
-    head += "Host: " + host + (port == 80 ? std::string() : ":" + std::to_string(port)) + "\r\n";
+    head += "Host: " + shown + (port == 80 ? std::string() : ":" + std::to_string(port)) + "\r\n";
     head += headers;
     if (bodyLength > 0 || verb == "POST")
         head += "Content-Length: " + std::to_string(bodyLength) + "\r\n";

@@ -95,19 +95,19 @@ bool ResolveIPv4(const std::string &host, in_addr &address) {
     return true;
 }
 
-TSocket ConnectTcp(const in_addr &address, int port) {
-    if (port <= 0 || port > 65535)
-        return TSocket();
-    TSocket sock(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+bool ParseIPv6(const std::string &text, in6_addr &address) {
+    return ::inet_pton(AF_INET6, text.c_str(), &address) == 1;
+}
+
+namespace {
+
+TSocket ConnectTo(int family, const sockaddr *to, socklen_t size) {
+    TSocket sock(::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!sock.Valid())
         return sock;
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    to.sin_addr = address;
     int rc;
     do
-        rc = ::connect(sock.Fd(), reinterpret_cast<sockaddr *>(&to), sizeof to);
+        rc = ::connect(sock.Fd(), to, size);
     while (rc < 0 && errno == EINTR);
     if (rc < 0) {
         const int cause = errno; // kept for the caller's message
@@ -115,6 +115,28 @@ TSocket ConnectTcp(const in_addr &address, int port) {
         errno = cause;
     }
     return sock;
+}
+
+} // namespace
+
+TSocket ConnectTcp(const in_addr &address, int port) {
+    if (port <= 0 || port > 65535)
+        return TSocket();
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr = address;
+    return ConnectTo(AF_INET, reinterpret_cast<sockaddr *>(&to), sizeof to);
+}
+
+TSocket ConnectTcp(const in6_addr &address, int port) {
+    if (port <= 0 || port > 65535)
+        return TSocket();
+    sockaddr_in6 to{};
+    to.sin6_family = AF_INET6;
+    to.sin6_port = htons(static_cast<uint16_t>(port));
+    to.sin6_addr = address;
+    return ConnectTo(AF_INET6, reinterpret_cast<sockaddr *>(&to), sizeof to);
 }
 
 TSocket ConnectTcp(const std::string &host, int port) {

@@ -53,7 +53,11 @@ bool ResolveIPv4(const std::string &host, in_addr &address);
 // where a secret may go in clear.
 bool IsLoopbackHost(const std::string &host);
 
+// An IPv6 address as it stands ("::1"), with no name lookup.
+bool ParseIPv6(const std::string &text, in6_addr &address);
+
 // A blocking connect to address:port; an invalid socket when it fails.
 TSocket ConnectTcp(const in_addr &address, int port);
+TSocket ConnectTcp(const in6_addr &address, int port);
 // Resolves then connects; an invalid socket when either fails.
 TSocket ConnectTcp(const std::string &host, int port);

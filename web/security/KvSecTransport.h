@@ -11,8 +11,9 @@
 #include <optional>
 #include <string>
 
-// A reply's total length must lie within these bounds (length and status or count at least).
-constexpr int32_t kKvSecReplyMin = 8;
+// A reply's total length must lie within these bounds: its length field at least; what a reply
+// of each kind must hold beyond it is its reader's to check.
+constexpr int32_t kKvSecReplyMin = 4;
 constexpr int32_t kKvSecReplyMax = 1 << 20;
 
 // Sends the request over the transport the context's block names. Direct TCP answers the

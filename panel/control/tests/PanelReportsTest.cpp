@@ -1,15 +1,22 @@
 // The panel's reports in a browser page: the report lines split into words, the report URLs,
 // the report assistant line turned into a report or an aggregation on the server, the requests
 // of the record editor relayed, and the results of the web server requests. The server is a
-// recording loopback stand-in; the setting files also come from the suite's web host.
+// recording loopback stand-in, and the suite's own web server for the road as a whole; the setting
+// files also come from the suite's web host.
 #include "panel/control/PanelReports.h"
 
+#include "GateTestSupport.h"
+#include "platform/registry/Registry.h"
+#include "platform/system/DateTime.h"
+#include "shared/services/net/InternetRequest.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -278,4 +285,52 @@ TEST_F(PanelReports, DataEditingFetchesTheSettingByName) {
     ASSERT_EQ(FStub.Requests().size(), 2u);
     EXPECT_EQ(FStub.Requests()[0], "/@@@LOAD_KREP daily.krp");
     EXPECT_EQ(FStub.Requests()[1], "/@@@LOAD_KREP single.krp");
+}
+
+// The panel's report requests against the suite's own web server, as a browser page makes them:
+// the setting file comes from the report folder, an aggregation line starts the report assistant
+// there with the definition in that folder, and the page's own address stands in for the server's.
+TEST(PanelReportsOnTheWebServer, SettingsAndAggregationsReachTheRunningServer) {
+    TGateFixture gate;
+    const std::string bin = gate.Folder.File("bin");
+    std::filesystem::create_directories(bin);
+    // The assistant records its arguments and makes the workbook it is asked for.
+    gate.Folder.Write("bin/KvRepAst", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/args.log\"\n"
+                                      "[ \"$1\" = /X ] && printf 'report %s' \"$2\" > \"$3\"\nexit 0\n");
+    std::filesystem::permissions(bin + "/KvRepAst", std::filesystem::perms::owner_all);
+    TRegistry registry(THive::HKLM);
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Ryx\\Korvane\\Net", true));
+    registry.WriteString("path", bin);
+    std::filesystem::create_directories(gate.Folder.File("rep"));
+    gate.Folder.Write("rep/Daily.krp", "the setting");
+    gate.Config.ReportDir = gate.Folder.File("rep") + "/";
+    ASSERT_TRUE(gate.Start());
+
+    TTempFolder noLibrary;
+    TPanelServer server;
+    server.InBrowser = true;
+    TPanelReports reports(nullptr, server, noLibrary.Path());
+    reports.Location = [&] { return "http://127.0.0.1:" + std::to_string(gate.Port()) + "/panel/a.kvp"; };
+    reports.AskReportDate = [] { return std::optional<TDateTime>(EncodeDate(2024, 1, 2)); };
+    reports.Today = [] { return EncodeDate(2024, 3, 5) + 0.75; };
+    std::string reply;
+    long long length = 0;
+    EXPECT_EQ(reports.LoadReportSetting("reports/Daily.krp", reply, length), PostSucceeded);
+    EXPECT_EQ(reply.substr(0, static_cast<size_t>(std::max(length, 0LL))), "the setting");
+
+    std::string parameter = "KvRepAst.exe /A reports/Daily.krp";
+    EXPECT_FALSE(reports.PrepareExternalProgram(parameter));
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(bin + "/args.log"); }, 10000));
+    std::ifstream in(bin + "/args.log");
+    std::string args((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(args, gate.Folder.File("rep") + "/Daily.krp\n");
+
+    // A report line of a day becomes the page's report address, which the server makes.
+    parameter = "KvRepAst.exe /DIX r20240105 reports/Daily.krp";
+    EXPECT_TRUE(reports.PrepareExternalProgram(parameter));
+    const std::string url = "http://127.0.0.1:" + std::to_string(gate.Port()) + "/REP_Daily20240105.xls";
+    EXPECT_EQ(parameter, "iexplore \"" + url + "\"");
+    std::string report;
+    EXPECT_EQ(GetDataFromInternet(url, nullptr, 0, &report), 200);
+    EXPECT_EQ(report, "report 20240105");
 }

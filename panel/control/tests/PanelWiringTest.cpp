@@ -4,11 +4,14 @@
 // box answered through the dialog driver, and the persisted properties.
 #include "panel/control/KvOperatorPanel.h"
 
+#include "GateTestSupport.h"
+
 #include "panel/dialogs/ConfirmBox.h"
 #include "panel/dialogs/KeypadLoginDlg.h"
 #include "panel/document/PanelDocument.h"
 #include "outside/securityservice/SecurityService.h"
 #include "outside/securityservice/SecurityStore.h"
+#include "platform/com/ClientSite.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogDriver.h"
@@ -158,6 +161,47 @@ TEST_F(PanelWiring, AMenuCommandIsRefusedBeforeTheLoginAndRunsAfterIt) {
     view.RunPanelCommand(TCommandSource::Of(0), "ShowWindow4", "");
     EXPECT_FALSE(Window(4).isVisibleTo(&view));
     EXPECT_EQ(view.RefusedCommands(), 2);
+}
+
+// In a browser page an SRC that names no panel document is ignored whole: the panel stays, and
+// so does the operator who logged in to it.
+TEST_F(PanelWiring, InABrowserPageAnSrcThatIsNoPanelKeepsTheLogin) {
+    TPanelSecurityRecord security;
+    security.Security = true;
+    security.Right1 = 5;
+    // The suite's web server serves the page's panel and relays the logins to the security service.
+    TGateFixture web;
+    web.Config.SecurityHost = "127.0.0.1:" + std::to_string(FService->Port());
+    web.WriteFile("panel.kvp", PanelWithMenu(security));
+    web.WriteFile("plant.kvmn", R"(<KvMenu><GROUP NAME="ROOT"><Items></Items></GROUP></KvMenu>)");
+    ASSERT_TRUE(web.Start());
+    FPanel->SetClientSite(
+        std::make_shared<TFixedClientSite>("http://127.0.0.1:" + std::to_string(web.Port()) + "/page.htm"));
+    auto put = [&](const std::string &src) {
+        TVariant value(src);
+        return FPanel->Invoke("SRC", DISPATCH_PROPERTYPUT, std::span<TVariant>(&value, 1));
+    };
+    ASSERT_TRUE(put("panel.kvp").Ok());
+    Settle();
+    TOperatorPanelView &view = *FPanel->View();
+    ASSERT_TRUE(view.Session().LoginShown());
+    EXPECT_TRUE(FPanel->SetLoginUser("oper", "1234"));
+    Settle();
+    ASSERT_FALSE(view.Session().LoginShown());
+    // Only the session may keep the operator: a fresh one would not log in again by itself.
+    TPanelSecurity::ClearStoredLogin();
+    for (const char *other : {"page2.htm", "panel.kv", "kvp"}) {
+        SCOPED_TRACE(other);
+        EXPECT_TRUE(put(other).Ok());
+        Settle();
+        EXPECT_FALSE(view.Session().LoginShown());
+        EXPECT_EQ(view.Session().UserName(), "oper");
+        EXPECT_EQ(Window(0).Caption(), "Menu");
+    }
+    int panelLoads = 0;
+    for (const TLogLine &line : web.Logs())
+        panelLoads += line.Text.find("panel.kvp") != std::string::npos;
+    EXPECT_EQ(panelLoads, 1);
 }
 
 TEST_F(PanelWiring, ExecEventRunsUnderTheSessionOnly) {

@@ -10,6 +10,7 @@
 #include "platform/com/host/HostSite.h"
 #include "platform/system/DynamicLibrary.h"
 #include "platform/system/ProblemReport.h"
+#include "platform/system/StopSignals.h"
 #include "platform/system/UncaughtError.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -280,6 +282,11 @@ int TControlHost::Run() {
             // (a deferred SRC load, live values) runs first.
             QCoreApplication::processEvents();
             WaitUntilLoaded();
+            if (StopSignalled()) {
+                FObject->Unadvise(cookie);
+                FObject.Reset();
+                return Fail(ExitSnapshot, "stopped by a signal before the snapshot");
+            }
             if (FOptions.SettleMs > 0) {
                 QEventLoop settle;
                 QTimer::singleShot(FOptions.SettleMs, &settle, &QEventLoop::quit);
@@ -366,5 +373,10 @@ int main(int argc, char **argv) {
         return Fail(ExitCreate,
                     "no display (DISPLAY is not set): give --snapshot FILE.png to render the window instead");
     QApplication application(argc, argv);
+    // SIGTERM or SIGINT ends the window, or the wait for a snapshot, as closing it does: the
+    // control is released and takes its downloads with it.
+    CatchStopSignals();
+    QSocketNotifier stop(StopSignalDescriptor(), QSocketNotifier::Read);
+    QObject::connect(&stop, &QSocketNotifier::activated, &application, [] { QCoreApplication::exit(0); });
     return TControlHost(options).Run();
 }

@@ -2,6 +2,8 @@
 // the assistant (a stand-in that aggregates with the sqlite3 shell) and reloads, the print
 // callback of remote mode, and the grid's exchange with an .xlsx workbook read by openpyxl and
 // LibreOffice and with an .xls workbook read by xlrd.
+#include "panel/control/PanelReports.h"
+#include "platform/registry/Registry.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
@@ -11,6 +13,7 @@
 #include "reporthelpers/recordeditor/tests/EditorDatabase.h"
 #include "sheet/file/exchange/tests/WorkbookPeers.h"
 #include "testing/TempFolder.h"
+#include "GateTestSupport.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -190,6 +193,46 @@ TEST_F(ReportActions, RemoteModeHandsTheCommandsToThePrintCallback) {
     EXPECT_EQ(DateTimeToText(printed.date), "2015/03/10 00:00:00");
     EXPECT_EQ(printed.calls, 2);
     EXPECT_EQ(ReadFile(Log), "");
+}
+
+// In a browser page the aggregation goes through the operator panel's print callback to the
+// running web server, which starts the assistant on the definition of its report folder.
+TEST_F(ReportActions, RemoteAggregationIsRunByTheWebServer) {
+    TGateFixture gate;
+    const std::string bin = gate.Folder.File("bin");
+    std::filesystem::create_directories(bin);
+    gate.Folder.Write("bin/KvRepAst", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
+                                      "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.log\"\n");
+    std::filesystem::permissions(bin + "/KvRepAst", std::filesystem::perms::owner_all);
+    TRegistry registry(THive::HKLM);
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Ryx\\Korvane\\Net", true));
+    registry.WriteString("path", bin);
+    std::filesystem::create_directories(gate.Folder.File("rep"));
+    gate.Folder.Write("rep/Daily.krp", "the setting");
+    gate.Config.ReportDir = gate.Folder.File("rep") + "/";
+    ASSERT_TRUE(gate.Start());
+    TTempFolder noLibrary;
+    TPanelServer server;
+    server.InBrowser = true;
+    TPanelReports reports(nullptr, server, noLibrary.Path());
+    reports.Location = [&] { return "http://127.0.0.1:" + std::to_string(gate.Port()) + "/panel/a.kvp"; };
+
+    TFormMain form;
+    Open(form);
+    form.fEdit.fbInWeb = true;
+    form.fPrintNotify = &TPanelReports::PrintNotify;
+    form.fEdit.fpClass = &reports;
+    // The panel's DbEdit parameter, as the editor is handed it.
+    form.fpRepPath = "/E reports/Daily.krp";
+    TDialogDriver::OnNextModal([](QDialog &dialog) {
+        TDialogDriver::SetItemIndex(dialog, "ComboBox1", 13);
+        TDialogDriver::Click(dialog, "OKBtn");
+    });
+    PushMessageBoxAnswer(IDYES);
+    form.btnAggrgateClick();
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(bin + "/args.log"); }, 10000));
+    EXPECT_EQ(ReadFile(bin + "/args.log"), "/AED\n2015031013\n" + gate.Folder.File("rep") + "/Daily.krp\n");
+    EXPECT_FALSE(form.EditMode());
 }
 
 TEST_F(ReportActions, GridGoesToAWorkbookAndComesBack) {

@@ -59,12 +59,44 @@ std::string TRemoteSQLite3::ServerName() const {
 // for as many waits: the time-out bounds the reply, not each of its lines.
 void TRemoteSQLite3::StartReply() {
     fReplyDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(fTimeOutSec, 0));
+    fReplyBytes = 0;
 }
 
 bool TRemoteSQLite3::ReceiveReplyLine(std::string &line, bool status) {
     const std::string within = " within " + std::to_string(fTimeOutSec) + " s";
-    return fTcpClient.TryReceivelnBy('\n', fReplyDeadline,
-                                     status ? "no reply" + within : "the reply did not end" + within, line);
+    if (!fTcpClient.TryReceivelnBy('\n', fReplyDeadline,
+                                   status ? "no reply" + within : "the reply did not end" + within, line)) {
+        fLineWhy = fTcpClient.LostWhy();
+        fRefused = fTcpClient.Refused();
+        return false;
+    }
+    // Many short rows weigh on their reader as much as a few long ones.
+    fReplyBytes += line.size() + 1 + RowKeepBytes;
+    if (fReplyBytes > MaxReplyBytes) {
+        fTcpClient.Disconnect();
+        fLineWhy = "a reply holding more than " + std::to_string(MaxReplyBytes) + " bytes";
+        fRefused = true;
+        line.clear();
+        return false;
+    }
+    return true;
+}
+
+bool TRemoteSQLite3::SendAndReceiveStatus(const std::string &line, std::string &status) {
+    if (!fTcpClient.Sendln(line, ";")) {
+        fLineWhy = fTcpClient.LostWhy();
+        fRefused = false;
+        return false;
+    }
+    StartReply();
+    if (!ReceiveReplyLine(status, true))
+        return false;
+    if (status.empty()) {
+        fLineWhy = "an empty status line";
+        fRefused = false;
+        return false;
+    }
+    return true;
 }
 
 int TRemoteSQLite3::Exec(const std::string &s, int max) {
@@ -92,6 +124,9 @@ int TRemoteSQLite3::Exec(const std::string &s, int max) {
         fSQL = statement;
     }
     fTcpClient.fbUnicodeMode = fiUTF8 == 2;
+    // A connection closed by a refusal of an earlier reply is made anew: the server may well answer.
+    if (!fTcpClient.Active())
+        fTcpClient.Connect();
     if (!fTcpClient.Active())
         throw ESQLerror(ServerName() + " does not answer");
     std::string line = max == 0 ? statement : max < 0 ? "-" + statement : std::to_string(max) + statement;
@@ -106,24 +141,26 @@ int TRemoteSQLite3::Exec(const std::string &s, int max) {
             throw ESQLerror(std::string(e.what()) + " (the server " + fTcpClient.RemoteHost + " takes Shift_JIS only)");
         }
     }
-    const bool sent = fTcpClient.Sendln(line, ";");
     // Nothing answers a request without a reply: a send that failed is the only word of its loss.
     if (max < 0) {
-        if (!sent)
+        if (!fTcpClient.Sendln(line, ";"))
             throw ESQLerror("the request did not reach the server " + fTcpClient.RemoteHost + " (" +
                             fTcpClient.LostWhy() + "): " + statement.substr(0, 200));
         return -1;
     }
 
     std::string status;
-    StartReply();
-    if (!ReceiveReplyLine(status, true) || status.empty()) {
+    if (!SendAndReceiveStatus(line, status)) {
         fTcpClient.Disconnect();
-        fTcpClient.Sendln(line, ";"); // reconnects
-        StartReply();
-        if (!ReceiveReplyLine(status, true) || status.empty()) {
+        // The statement goes again, on a new connection, only when the server dropped it
+        // unanswered; a reply this side refused (late, too long) was an answer, and running
+        // the statement again could make its change twice.
+        if (fRefused)
+            throw ESQLerror(ServerName() + ": " + fLineWhy);
+        if (!SendAndReceiveStatus(line, status)) {
             fTcpClient.Disconnect();
-            throw ESQLerror(ServerName() + " does not answer (" + fTcpClient.LostWhy() + ")");
+            throw ESQLerror(ServerName() + (fRefused ? ": " : " does not answer (") + fLineWhy +
+                            (fRefused ? "" : ")"));
         }
     }
     SplitText(status, fColName, '\t');
@@ -159,8 +196,7 @@ int TRemoteSQLite3::Exec(const std::string &s, int max) {
     if (fRecCount > 0 && !trend) {
         std::string names;
         if (!ReceiveReplyLine(names, false) || names.empty()) {
-            const std::string why =
-                names.empty() && fTcpClient.Active() ? std::string("an empty line") : fTcpClient.LostWhy();
+            const std::string why = names.empty() && fTcpClient.Active() ? std::string("an empty line") : fLineWhy;
             fTcpClient.Disconnect();
             fRecCount = 0;
             throw ESQLerror(ServerName() + ": a result came without its column names (" +
@@ -191,9 +227,8 @@ int TRemoteSQLite3::FetchNext() {
     if (!ReceiveReplyLine(line, false)) {
         // The rest of the result is gone with the connection: no empty rows in its place, and
         // the reader's caller learns that what it got is not the whole result.
-        ReportProblem(ServerName() + ": the connection was lost after " +
-                      std::to_string(fCurRec - 1) + " of " + std::to_string(fRecCount) + " rows (" +
-                      fTcpClient.LostWhy() + ")");
+        ReportProblem(ServerName() + (fRefused ? ": the reply was refused after " : ": the connection was lost after ") +
+                      std::to_string(fCurRec - 1) + " of " + std::to_string(fRecCount) + " rows (" + fLineWhy + ")");
         fRecCount = 0;
         fData.clear();
         return -1;

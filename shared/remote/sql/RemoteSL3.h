@@ -5,6 +5,7 @@
 
 #include "shared/remote/sql/AbstractSQL.h"
 #include "shared/remote/sql/TcpClient.h"
+#include "shared/services/net/InternetRequest.h"
 
 class TRemoteSQLite3 : public TAbstractSQL {
 public:
@@ -13,6 +14,11 @@ public:
     int32_t fServerPort = 3778;
     // The most rows a status line may announce: a larger count is a bad reply.
     static constexpr int32_t MaxReplyRows = 10000000;
+    // The most one reply may hold, the bound of the controls' web reads: its lines, each counted
+    // with RowKeepBytes beside its text (what keeping a row costs its reader). Past it the reply
+    // is refused and its connection closed.
+    static constexpr size_t MaxReplyBytes = ::MaxReplyBytes;
+    static constexpr size_t RowKeepBytes = 32;
 
     TRemoteSQLite3() = default;
 
@@ -46,9 +52,13 @@ public:
     std::string ServerName() const;
 
 private:
-    // The reply's next line (its status line first), by the deadline of its request.
+    // The reply's next line (its status line first), by the deadline of its request and within
+    // MaxReplyBytes. False with fLineWhy saying why, fRefused telling a refusal of this side (a
+    // deadline, a line or reply too long) from a loss of the connection.
     bool ReceiveReplyLine(std::string &line, bool status);
     void StartReply();
+    // Sends the request line and reads its status line; false with fLineWhy and fRefused set.
+    bool SendAndReceiveStatus(const std::string &line, std::string &status);
 
     TTcpClient fTcpClient;
     TStringList fColName;
@@ -58,4 +68,7 @@ private:
     std::string fSQL;
     int32_t fiUTF8 = 0; // 0 not asked yet, 1 ANSI, 2 UTF-8
     TTcpClient::TDeadline fReplyDeadline{};
+    size_t fReplyBytes = 0;
+    std::string fLineWhy;
+    bool fRefused = false;
 };

@@ -120,6 +120,7 @@ bool TTcpClient::TryReceiveln(char terminator, int timeoutSec, std::string &line
 
 bool TTcpClient::TryReceivelnBy(char terminator, TDeadline deadline, const std::string &late, std::string &line) {
     char buffer[65536];
+    fRefused = false;
     for (;;) {
         size_t at = fRead.find(terminator, fReadPos + fSearched);
         if (at != std::string::npos) {
@@ -140,6 +141,7 @@ bool TTcpClient::TryReceivelnBy(char terminator, TDeadline deadline, const std::
         // A peer that never ends its line would otherwise be gathered without limit.
         if (fSearched > MaxLineBytes) {
             fLostWhy = "a reply line longer than " + std::to_string(MaxLineBytes) + " bytes";
+            fRefused = true;
             Disconnect();
             Clear();
             line.clear();
@@ -157,6 +159,7 @@ bool TTcpClient::TryReceivelnBy(char terminator, TDeadline deadline, const std::
             fLostWhy = n == 0               ? "the server closed the connection"
                        : error == ETIMEDOUT ? late
                                             : std::string("the connection failed: ") + std::strerror(error);
+            fRefused = n < 0 && error == ETIMEDOUT;
             Disconnect();
             line.clear();
             return false;

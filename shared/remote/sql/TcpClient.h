@@ -42,6 +42,9 @@ public:
     // Why the last Sendln failed or the last TryReceiveln lost its line: the peer closed, the
     // wait ran out, or a line without its terminator grew past MaxLineBytes.
     const std::string &LostWhy() const { return fLostWhy; }
+    // The last line was refused by this side (its wait ran out or it grew past MaxLineBytes),
+    // not lost to the peer.
+    bool Refused() const { return fRefused; }
     static constexpr size_t MaxLineBytes = 16u * 1024 * 1024;
 
     bool SendBuf(const void *buffer, size_t length);
@@ -64,5 +67,6 @@ private:
     size_t fReadPos = 0;
     size_t fSearched = 0; // bytes after fReadPos already known to hold no terminator
     std::string fLostWhy;
+    bool fRefused = false;
     bool fTimedOut = false;
 };

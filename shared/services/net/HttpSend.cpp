@@ -7,7 +7,8 @@
 #include <chrono>
 
 namespace {
-constexpr int MaxReadLength = 64 * 1024 * 1024;
+// The bound of every web read of the controls.
+constexpr int MaxReadLength = static_cast<int>(MaxReplyBytes);
 constexpr size_t HeaderPiece = 32768;
 constexpr size_t PacketPiece = 4096;
 // The packets of a link may be far apart, but its status and header must come in time, also

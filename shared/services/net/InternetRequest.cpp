@@ -60,36 +60,45 @@ int GetDataFromInternet(const std::string &url, const void *body, size_t bodyLen
         return status;
     }
     if (out) {
-        const size_t before = out->size();
-        // A server that never ends its body must not fill the memory: past the bound it is refused.
-        const std::string tooLong = "the reply from " + server + " is longer than " + std::to_string(maxBytes) + " bytes";
-        if (request.ContentLength() > static_cast<long long>(maxBytes)) {
+        std::string body;
+        if (!ReadBodyWithin(request, maxBytes, body)) {
             if (why)
-                *why = tooLong;
+                *why = ReplyTooLongText(server, maxBytes);
             return 0;
-        }
-        std::string block(ReadBlock, '\0');
-        size_t n;
-        while ((n = request.Read(block.data(), block.size())) > 0) {
-            if (out->size() - before + n > maxBytes) {
-                if (why)
-                    *why = tooLong;
-                out->resize(before);
-                return 0;
-            }
-            out->append(block.data(), n);
         }
         // A body cut by a reset, a time-out or an early close is no reply: its part is dropped.
         if (!request.BodyWhole()) {
             if (why)
-                *why = "the reply from " + server + CutText + std::to_string(out->size() - before) +
+                *why = "the reply from " + server + CutText + std::to_string(body.size()) +
                        (request.ContentLength() >= 0 ? " of " + std::to_string(request.ContentLength()) : "") +
                        " bytes";
-            out->resize(before);
             return 0;
         }
+        out->append(body);
     }
     return status;
+}
+
+bool ReadBodyWithin(THttpRequest &request, size_t maxBytes, std::string &body) {
+    body.clear();
+    // A server that never ends its body, or announces more than may be held, must not fill the
+    // memory: past the bound the reply is refused.
+    if (request.ContentLength() > static_cast<long long>(maxBytes))
+        return false;
+    std::string block(ReadBlock, '\0');
+    size_t n;
+    while ((n = request.Read(block.data(), block.size())) > 0) {
+        if (body.size() + n > maxBytes) {
+            body.clear();
+            return false;
+        }
+        body.append(block.data(), n);
+    }
+    return true;
+}
+
+std::string ReplyTooLongText(const std::string &server, size_t maxBytes) {
+    return "the reply from " + server + " is longer than " + std::to_string(maxBytes) + " bytes";
 }
 
 int HttpGetToStream(const std::string &url, std::string &stream, std::string *why) {
@@ -149,19 +158,9 @@ bool LoadUrlBounded(const TSiteLocation &site, const std::string &url, size_t ma
                                                 : "no reply from " + full + " within " + SecondsText(waitMs);
         return false;
     }
-    if (request.ContentLength() > static_cast<long long>(maxBytes)) {
+    if (!ReadBodyWithin(request, maxBytes, body)) {
         why = full + " is longer than " + std::to_string(maxBytes) + " bytes";
         return false;
-    }
-    std::string block(ReadBlock, '\0');
-    size_t n;
-    while ((n = request.Read(block.data(), block.size())) > 0) {
-        if (body.size() + n > maxBytes) {
-            body.clear();
-            why = full + " is longer than " + std::to_string(maxBytes) + " bytes";
-            return false;
-        }
-        body.append(block.data(), n);
     }
     // A body cut short by the deadline or the server is not the whole file.
     if (!request.BodyWhole() || left() == 0) {

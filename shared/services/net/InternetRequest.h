@@ -19,6 +19,11 @@ constexpr size_t MaxReplyBytes = 64u * 1024 * 1024;
 // a whole 200.
 int GetDataFromInternet(const std::string &url, const void *body, size_t bodyLength, std::string *out,
                         std::string *why = nullptr, size_t maxBytes = MaxReplyBytes);
+// Reads the rest of the reply body of request into body. False (body empty) when the announced
+// length or the body itself passes maxBytes; whether the body came whole is the request's to say.
+bool ReadBodyWithin(THttpRequest &request, size_t maxBytes, std::string &body);
+// "the reply from SERVER is longer than N bytes": how a refused long reply is said.
+std::string ReplyTooLongText(const std::string &server, size_t maxBytes);
 int HttpGetToStream(const std::string &url, std::string &stream, std::string *why = nullptr);
 // True when why (of GetDataFromInternet) tells of a reply that came cut rather than of none.
 bool ReplyWasCut(const std::string &why);

@@ -120,7 +120,16 @@ bool TryParseHttpHostPort(const std::string &url, std::string &host, int &port) 
     if (at != std::string::npos && (slash == std::string::npos || at < slash))
         rest = rest.substr(at + 1);
     std::string hostPart = rest.substr(0, rest.find('/'));
-    size_t colon = hostPart.find(':');
+    // An IPv6 address stands in brackets, which it keeps: an address built again from host and
+    // port reads as this one.
+    const size_t hostEnd = !hostPart.empty() && hostPart.front() == '[' ? hostPart.find(']') : 0;
+    if (hostEnd == std::string::npos)
+        return false;
+    size_t colon = hostPart.find(':', hostEnd);
+    if (hostEnd > 0 && colon != std::string::npos && colon != hostEnd + 1)
+        return false;
+    if (hostEnd > 0 && colon == std::string::npos && hostEnd + 1 != hostPart.size())
+        return false;
     int value = secure ? 443 : 80;
     if (colon != std::string::npos && !ReadPort(hostPart.substr(colon + 1), value))
         return false;
@@ -156,11 +165,19 @@ bool CrackUrl(const std::string &url, TUrlInfo &info) {
     size_t at = authority.rfind('@');
     if (at != std::string::npos)
         authority = authority.substr(at + 1);
+    const size_t bracket = !authority.empty() && authority.front() == '[' ? authority.find(']') : 0;
+    if (bracket == std::string::npos)
+        return false;
     size_t colon = authority.rfind(':');
+    if (bracket > 0 && (colon < bracket || colon == std::string::npos))
+        colon = std::string::npos;
+    if (bracket > 0 && (colon == std::string::npos ? bracket + 1 != authority.size() : colon != bracket + 1))
+        return false;
     int port = strcasecmp(scheme.c_str(), "https") == 0 ? 443 : strcasecmp(scheme.c_str(), "ftp") == 0 ? 21 : 80;
     if (colon != std::string::npos && !ReadPort(authority.substr(colon + 1), port))
         return false;
-    std::string host = PercentDecode(authority.substr(0, colon));
+    // The host of an IPv6 address is the address, without its brackets.
+    std::string host = bracket > 0 ? authority.substr(1, bracket - 1) : PercentDecode(authority.substr(0, colon));
     if (host.empty())
         return false;
     std::string encoded;

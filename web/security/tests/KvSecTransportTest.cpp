@@ -73,6 +73,33 @@ TEST_F(KvSecTransportTest, RepliesOfAnImpossibleLengthAreRefused) {
     }
 }
 
+// A reply is its total length and what follows: any of 4 bytes or more is taken on either road
+// and left to its reader, one that cannot hold its own length is refused.
+TEST_F(KvSecTransportTest, RepliesOfFourBytesOrMoreAreTakenOnBothRoads) {
+    const struct {
+        int32_t Total;
+        bool Taken;
+    } cases[] = {{3, false}, {4, true}, {7, true}, {8, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Total);
+        const std::string answer = (Int32(c.Total) + std::string(8, 'r')).substr(0, std::max(c.Total, 4));
+        TScriptedPeer peer;
+        peer.Reply = [&](const std::string &got) { return got.size() >= 16 ? answer : std::string(); };
+        ASSERT_TRUE(peer.Start());
+        std::optional<std::string> reply;
+        EXPECT_EQ(KvSecTcpExchange(Loopback(peer.Port()), TKvSecSettings{}, KvSecUserListRequest(), reply),
+                  c.Taken ? c.Total : -1);
+        EXPECT_EQ(reply.has_value(), c.Taken);
+        if (c.Taken)
+            EXPECT_EQ(*reply, answer);
+        THttpRelay relay(peer.Port());
+        ASSERT_TRUE(relay.Start());
+        EXPECT_EQ(HttpRelayRequest("127.0.0.1", relay.Port(), TKvSecSettings{}, KvSecUserListRequest(), reply),
+                  c.Taken ? c.Total : 0);
+        EXPECT_EQ(reply.has_value(), c.Taken);
+    }
+}
+
 TEST_F(KvSecTransportTest, ASilentServiceRunsIntoTheTimeLimit) {
     TScriptedPeer peer;
     peer.Silent = true;

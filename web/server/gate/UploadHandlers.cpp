@@ -105,8 +105,12 @@ bool IsOptionWord(const std::string &word) {
            std::all_of(word.begin() + 1, word.end(), [](unsigned char b) { return std::isalnum(b) != 0; });
 }
 
+// A number, or a date word as the operator panel passes it on: one letter, then the digits
+// ("r20230405" from a report line "KvRepAst /DA r20230405 Daily.krp").
 bool IsNumberWord(const std::string &word) {
-    return std::all_of(word.begin(), word.end(), [](unsigned char b) { return std::isdigit(b) != 0; });
+    const size_t from = !word.empty() && std::isalpha(static_cast<unsigned char>(word[0])) ? 1 : 0;
+    return word.size() > from &&
+           std::all_of(word.begin() + static_cast<long>(from), word.end(), [](unsigned char b) { return std::isdigit(b) != 0; });
 }
 
 } // namespace
@@ -126,8 +130,9 @@ bool TryReportRunArguments(const std::string &body, const std::string &reportDir
     }
     if (args.empty())
         return false;
-    if (args.size() == 1) {
-        // Without a blank the text goes on unchanged; it still names no path of its own.
+    if (args.size() == 1 && body.find(' ') == std::string::npos) {
+        // Without a blank the text goes on unchanged; it still names no path of its own. With
+        // one (the panel's " Daily.krp" of a line without arguments) the word is the definition.
         std::string rest = args[0][0] == '/' ? args[0].substr(1) : args[0];
         return rest.find_first_of("/\\:") == std::string::npos && rest.find("..") == std::string::npos;
     }
@@ -141,7 +146,11 @@ bool TryReportRunArguments(const std::string &body, const std::string &reportDir
             return false;
         word = reportDir + word;
     }
+    // The record editor of a browser page names the definition by the path its panel was given;
+    // the panel fetched that definition by its name from the report folder, so the name is run.
     std::string &last = args.back();
+    if (last.find("..") == std::string::npos)
+        last = last.substr(last.find_last_of("/\\") + 1);
     if (!IsPlainFileName(last) || !EndsWithNoCase(last, ".krp"))
         return false;
     last = reportDir + last;

@@ -690,7 +690,9 @@ void TViewerSessions::Shutdown() {
 
 bool TViewerSessions::HandleTagWrite(const TWebConnectionRef &c, const std::string &pathEnd) {
     bool longStrings = PathEndsWith(pathEnd, "KvWebScreenWriteLS");
-    if (!longStrings && !PathEndsWith(pathEnd, "KvWebScreenWrite"))
+    // The controls' own link (event list, event manager, demand monitor) posts the same
+    // request, of 8-byte numbers, to KvWebRunWrite: the plain write takes it.
+    if (!longStrings && !PathEndsWith(pathEnd, "KvWebScreenWrite") && !PathEndsWith(pathEnd, "KvWebRunWrite"))
         return false;
     const std::string &body = c->Body;
     if (body.size() < 16) {

@@ -87,6 +87,7 @@ CKorvaneCtrl::~CKorvaneCtrl() {
     FSessionTimer.reset();
     FToolTipTimer.reset();
     FLinkTarget.reset();
+    RemoveCachedDocuments();
 }
 
 QWidget *CKorvaneCtrl::CreateControlWidget() {

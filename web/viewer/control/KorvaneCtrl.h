@@ -369,6 +369,7 @@ private:
     // What a document host asks for (message 6136): the local copy of a document named relative
     // to the screen, "" when it cannot be had. Downloads stay until the screen is released.
     std::string DownloadToCache(const std::string &name);
+    void RemoveCachedDocuments();
     void ReleaseDocument();
     void BuildTagTables();
     void ParseTimedActions(TagValueTable &tags, TagValueTable &variables);
@@ -448,7 +449,6 @@ private:
     std::unique_ptr<CPasswordDialog> FReadPasswordDialog;
     QPointer<CDocPasswordDialog> FDocPasswordDialog;
     std::string FEnteredPassword;
-    std::string FTemporaryDocument;
     std::vector<std::string> FCachedDocuments;
     std::string FScreenLocation; // where the shown screen came from: the base of relative names
     TRunFlags FRunFlags;

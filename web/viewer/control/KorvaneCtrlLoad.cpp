@@ -11,6 +11,7 @@
 #include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/ProblemReport.h"
+#include "shared/services/net/InternetRequest.h"
 #include "shared/services/net/UrlUtil.h"
 #include "web/viewer/control/BrowserNavigation.h"
 #include "web/viewer/control/LinkPackets.h"
@@ -100,9 +101,11 @@ bool DownloadOnce(const std::string &url, std::string &temporary, std::string &w
         why = "the server answers HTTP " + std::to_string(request.Status());
         return false;
     }
-    std::string body, block(65536, '\0');
-    while (const size_t n = request.Read(block.data(), block.size()))
-        body.append(block.data(), n);
+    std::string body;
+    if (!ReadBodyWithin(request, MaxReplyBytes, body)) {
+        why = ReplyTooLongText(info.HostName + ":" + std::to_string(info.port), MaxReplyBytes);
+        return false;
+    }
     if (!request.BodyWhole()) {
         why = "the server's reply was cut after " + std::to_string(body.size()) +
               (request.ContentLength() >= 0 ? " of " + std::to_string(request.ContentLength()) : std::string()) +
@@ -248,11 +251,10 @@ void CKorvaneCtrl::ReleaseDocument() {
     // The timed items point into the tag tables just dropped.
     FTimedActions.clear();
     FLineStreamTime = 10000;
-    if (!FTemporaryDocument.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(FTemporaryDocument, ignored);
-        FTemporaryDocument.clear();
-    }
+    RemoveCachedDocuments();
+}
+
+void CKorvaneCtrl::RemoveCachedDocuments() {
     for (const std::string &cached : FCachedDocuments) {
         std::error_code ignored;
         std::filesystem::remove(cached, ignored);
@@ -383,16 +385,15 @@ bool CKorvaneCtrl::LoadScreenFile(const std::string &path, int32_t mode) {
         const std::string file = OpenScreenFile(full, temporary);
         document = ReadScreenDocument(file, temporary.empty() ? std::string() : full);
     } catch (const EScreenFormat &e) {
-        if (!temporary.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-        }
+        RemoveTemporary(temporary);
         return refuse(e.what());
     }
+    // The document is read whole: its download goes at once, so that no end of the program,
+    // however abrupt, leaves it behind.
+    RemoveTemporary(temporary);
     FScreenLocation = full;
     ReleaseDocument();
     ++FLoadCount;
-    FTemporaryDocument = temporary;
     FDocument = std::make_unique<TScreenDocument>(std::move(document));
     FEnteredPassword.clear();
     FLoadError.clear();

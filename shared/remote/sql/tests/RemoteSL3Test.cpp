@@ -240,10 +240,10 @@ TEST(RemoteSL3Protocol, BadRepliesAreErrorsNeverRowsOrCrashes) {
         {"", true, 99, 0, 100, ""},                     // no answer at all, twice
         // a line that never ends
         {endless, false, 0, 1, -1,
-         ": the connection was lost after 1 of 2 rows (a reply line longer than 16777216 bytes)"},
+         ": the reply was refused after 1 of 2 rows (a reply line longer than 16777216 bytes)"},
         // the rest never comes
         {"0\t3\nA\nr1\n", false, 0, 1, -1,
-         ": the connection was lost after 1 of 2 rows (the reply did not end within 2 s)"},
+         ": the reply was refused after 1 of 2 rows (the reply did not end within 2 s)"},
     };
     for (const auto &c : cases) {
         std::vector<std::string> problems;
@@ -372,10 +372,12 @@ TEST(RemoteSL3Protocol, AServerThatNeverAnswersIsNamedWithItsPort) {
             sql.Exec("select 1", 0);
             ADD_FAILURE();
         } catch (const ESQLerror &e) {
-            EXPECT_EQ(std::string(e.what()), attempt == 0 ? name + " does not answer (no reply within 1 s)"
-                                                          : name + " does not answer");
+            // The late reply is refused as late, the statement is not run again, and the next
+            // one goes on a new connection.
+            EXPECT_EQ(std::string(e.what()), name + ": no reply within 1 s");
         }
     }
+    EXPECT_EQ(server.Requests(3), (std::vector<std::string>{"1.UTF8?", "select 1"}));
 }
 
 // A server that drips its reply a byte at a time gets the same deadline as a silent one: the
@@ -437,7 +439,7 @@ TEST(RemoteSL3Protocol, AServerThatDripsItsReplyDoesNotAnswerWithinTheSameDeadli
     server.join();
     ::close(listener);
     EXPECT_EQ(said, "remote SQLite server 127.0.0.1:" + std::to_string(ntohs(at.sin_port)) +
-                        " does not answer (no reply within 1 s)");
+                        ": no reply within 1 s");
 }
 
 // A server that announces a million rows and sends one now and then, each well within the
@@ -496,8 +498,70 @@ TEST(RemoteSL3Protocol, RowsNowAndThenEndAtTheDeadlineOfTheWholeReply) {
     EXPECT_EQ(answer, -1);
     EXPECT_LT(rows, Rows);
     EXPECT_EQ(problems, std::vector<std::string>{"remote SQLite server 127.0.0.1:" + std::to_string(ntohs(at.sin_port)) +
-                                                 ": the connection was lost after " + std::to_string(rows) +
+                                                 ": the reply was refused after " + std::to_string(rows) +
                                                  " of 999999 rows (the reply did not end within 2 s)"});
+}
+
+// What one reply may hold is bounded in bytes as well as in rows: many short rows and a few long
+// ones are refused alike once the reply holds more than the bound, each row counted with what
+// keeping it costs; the refusal says so and the next statement is answered on a new connection.
+TEST(RemoteSL3Protocol, AReplyHoldingMoreThanTheBoundIsRefused) {
+    const size_t keep = TRemoteSQLite3::RowKeepBytes, bound = TRemoteSQLite3::MaxReplyBytes;
+    // Status and names line ("0\tN\n", "A\n") first; every row then is "x...x\n".
+    const std::string names = "A\n";
+    struct {
+        const char *Name;
+        size_t RowBytes; // a row's text, its line end not counted
+        long long Rows;
+        bool Whole;
+    } cases[] = {
+        {"long rows within the bound", 1024 * 1024 - 1, 60, true},
+        {"long rows past the bound", 1024 * 1024 - 1, 80, false},
+        {"short rows past the bound", 1, 3000000, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string status = "0\t" + std::to_string(c.Rows + 1) + "\n";
+        std::string reply = status + names;
+        const std::string row = std::string(c.RowBytes, 'x') + "\n";
+        for (long long i = 0; i < c.Rows; ++i)
+            reply += row;
+        TScriptedServer server([&](const std::string &request, bool &) -> std::string {
+            if (request == "1.UTF8?")
+                return "0\t0\n";
+            return request == "UTF8::select 2" ? "0\t2\nN\n2\n" : reply;
+        });
+        std::vector<std::string> problems;
+        SetProblemHandler([&problems](const std::string &text) { problems.push_back(text); });
+        TRemoteSQLite3 sql;
+        sql.fTimeOutSec = 60;
+        sql.fServerPort = server.Port();
+        sql.Connect("127.0.0.1");
+        ASSERT_EQ(sql.Exec("select A from T", 0), 0);
+        long long rows = 0;
+        int answer;
+        while ((answer = sql.FetchNext()) == 0)
+            ++rows;
+        SetProblemHandler({});
+        const size_t perRow = row.size() + keep;
+        const long long fit =
+            static_cast<long long>((bound - (status.size() + keep) - (names.size() + keep)) / perRow);
+        if (c.Whole) {
+            EXPECT_EQ(answer, 100);
+            EXPECT_EQ(rows, c.Rows);
+            EXPECT_TRUE(problems.empty());
+        } else {
+            EXPECT_EQ(answer, -1);
+            EXPECT_EQ(rows, fit);
+            EXPECT_EQ(problems, std::vector<std::string>{"remote SQLite server 127.0.0.1:" +
+                                                         std::to_string(server.Port()) + ": the reply was refused after " +
+                                                         std::to_string(fit) + " of " + std::to_string(c.Rows) +
+                                                         " rows (a reply holding more than 67108864 bytes)"});
+        }
+        ASSERT_EQ(sql.Exec("select 2", 0), 0);
+        EXPECT_EQ(sql.FetchNext(), 0);
+        EXPECT_EQ(sql.FieldString(0), "2");
+    }
 }
 
 TEST(RemoteSL3Protocol, AHostNamesItsOwnPortForThatConnectionOnly) {

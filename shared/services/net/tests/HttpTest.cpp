@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstring>
+#include <thread>
 
 TEST(InternetRequest, PostsFormBodiesAndReadsTheReply) {
     TLoopbackHttp server([](const THttpSeen &seen) { return TLoopbackHttp::Reply(200, "got " + seen.Body); });
@@ -133,6 +136,48 @@ TEST(InternetRequest, ARefusedConnectionIsSaidAsSuch) {
     std::string out;
     EXPECT_EQ(GetDataFromInternet("http://" + server + "/x", nullptr, 0, &out, &why), 0);
     EXPECT_EQ(why, refused);
+}
+
+// A web server named by its IPv6 address is reached there, its address in the request's Host.
+TEST(InternetRequest, AServerAtAnIPv6AddressIsReached) {
+    const int listener = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in6 at{};
+    at.sin6_family = AF_INET6;
+    at.sin6_addr = in6addr_loopback;
+    socklen_t size = sizeof at;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(listener, 2), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&at), &size), 0);
+    const int port = ntohs(at.sin6_port);
+    std::string seen;
+    std::thread server([&] {
+        // A client that never comes must not hold the test.
+        pollfd waiting{listener, POLLIN, 0};
+        if (::poll(&waiting, 1, 10000) != 1)
+            return;
+        const int client = ::accept(listener, nullptr, nullptr);
+        char buffer[4096];
+        for (long n; seen.find("\r\n\r\n") == std::string::npos && (n = ::recv(client, buffer, sizeof buffer, 0)) > 0;)
+            seen.append(buffer, static_cast<size_t>(n));
+        const std::string reply = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok";
+        ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+        ::close(client);
+    });
+    const std::string base = "http://[::1]:" + std::to_string(port) + "/";
+    std::string host, why;
+    int found = 0;
+    ASSERT_TRUE(WebServerHostPort(base, TSiteLocation(), host, found));
+    EXPECT_EQ(host, "[::1]");
+    EXPECT_EQ(found, port);
+    std::string out;
+    EXPECT_EQ(GetDataFromInternet("http://" + host + ":" + std::to_string(found) + "/x.kda", nullptr, 0, &out, &why),
+              200)
+        << why;
+    server.join();
+    ::close(listener);
+    EXPECT_EQ(out, "ok");
+    EXPECT_NE(seen.find("\r\nHost: [::1]:" + std::to_string(port) + "\r\n"), std::string::npos) << seen;
 }
 
 TEST(InternetRequest, ExchangeDropsTheFirstFourBytes) {

@@ -48,6 +48,13 @@ TEST(UrlUtil, ParsesHostAndPortOfServerAddresses) {
         {"http://web1:80a/", false, "", 80},
         {"http://web1:99999/", false, "", 80},
         {"http://web1:/", false, "", 80},
+        // An IPv6 address keeps its brackets, so that host and port make the address again.
+        {"http://[::1]:8080/x.kdt", true, "[::1]", 8080},
+        {"https://[fe80::2]/x", true, "[fe80::2]", 443},
+        {"http://[::1]", true, "[::1]", 80},
+        {"http://[::1:8080/", false, "", 80},
+        {"http://[::1]8080/", false, "", 80},
+        {"http://[::1]:/", false, "", 80},
     };
     for (const auto &c : cases) {
         std::string host = "?";
@@ -134,6 +141,31 @@ TEST(UrlUtil, TheUrlLimitCountsCharacters) {
     ASSERT_TRUE(CrackUrl(wide, info));
     EXPECT_EQ(info.UrlPath.substr(0, 10), "/%E6%B8%A9");
     EXPECT_FALSE(CrackUrl(wide + "a", info));
+}
+
+TEST(UrlUtil, CracksIPv6AddressesWithoutTheirBrackets) {
+    const struct {
+        const char *Url;
+        bool Read;
+        const char *Host;
+        int Port;
+    } cases[] = {
+        {"http://[::1]:8080/a.kda", true, "::1", 8080},
+        {"http://[fe80::2]/", true, "fe80::2", 80},
+        {"http://[::1]", true, "::1", 80},
+        {"http://[::1/", false, "", 0},
+        {"http://[::1]x/", false, "", 0},
+        {"http://[::1]:0/", false, "", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Url);
+        TUrlInfo info;
+        ASSERT_EQ(CrackUrl(c.Url, info), c.Read);
+        if (c.Read) {
+            EXPECT_EQ(info.HostName, c.Host);
+            EXPECT_EQ(info.port, c.Port);
+        }
+    }
 }
 
 TEST(UrlUtil, PortsRunFrom1To65535) {

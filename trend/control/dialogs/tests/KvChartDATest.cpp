@@ -2,6 +2,7 @@
 // filter, taking entries and folders into pen rows, clearing, the write-back on confirmation,
 // the button layout, and the chart's Edit-pens command over the definition's companion list.
 #include "DialogsTestEnvironment.h"
+#include "GateTestSupport.h"
 
 #include "platform/system/CodePage.h"
 #include "platform/system/Process.h"
@@ -14,6 +15,8 @@
 #include "trend/control/data/KvChartData.h"
 #include "trend/control/dialogs/KvChartDA.h"
 #include "trend/control/dialogs/KvTrendDialogs.h"
+#include "trend/control/document/KvTrendDef.h"
+#include "trend/control/document/KvWebSave.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -427,6 +430,44 @@ TEST_F(TrendListDialog, InABrowserPageTheListComesFromTheWebServer) {
     EXPECT_FALSE(TrendEditPens(chart, data));
     server.Kill(SIGTERM);
     server.Wait(5000);
+}
+
+// The suite's running web server serves the machine's trend list and the companion list of a
+// definition, and keeps a definition the page saves under its document root.
+TEST_F(TrendListDialog, InABrowserPageTheRunningWebServerServesAndKeepsTheDefinitions) {
+    TGateFixture gate;
+    std::filesystem::create_directories(gate.Folder.File("common/Ryx/Korvane"));
+    gate.Folder.Write("common/Ryx/Korvane/Trend001.txt", TrendListFile());
+    std::filesystem::create_directories(gate.Root() + "/screens");
+    gate.Folder.Write("root/screens/line1.txt", Utf8ToAnsi("別表\t\t[OTHER]\t\t\t1\t0\t0\r\n"));
+    ASSERT_TRUE(gate.Start());
+    const std::string base = "http://127.0.0.1:" + std::to_string(gate.Port());
+
+    TKvChart chart;
+    TKvChartData data(chart);
+    data.FSite = [base] { return base + "/screens/page.html"; };
+    chart.FbInWeb = true;
+    // The address the SRC setter leaves: the definition's full address.
+    chart.fWebFilePath = base + "/screens/line1.kdt";
+    TDialogDriver::Expect<TKvChartDA>([](TKvChartDA &d) {
+        EXPECT_EQ(TopLevel(d.VirtualStringTree1), (std::vector<std::string>{"Plant", "圧力", "Other"}));
+        d.Press("Button2");
+    });
+    EXPECT_FALSE(TrendEditPens(chart, data));
+    chart.fbSepMasterFile = true;
+    TDialogDriver::Expect<TKvChartDA>([](TKvChartDA &d) {
+        EXPECT_EQ(TopLevel(d.VirtualStringTree1), std::vector<std::string>{"別表"});
+        d.Press("Button2");
+    });
+    EXPECT_FALSE(TrendEditPens(chart, data));
+    EXPECT_EQ(TDialogDriver::Pending(), 0);
+
+    TKvDefLinks links;
+    links.Data = &data;
+    chart.FstrCaption = "kept";
+    SaveToWeb(chart, links, data.FSite, chart.fWebFilePath);
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(gate.Root() + "/screens/line1.kdt"); }));
+    EXPECT_NE(gate.Folder.Read("root/screens/line1.kdt").find("<GrapTitle>kept</GrapTitle>"), std::string::npos);
 }
 
 } // namespace

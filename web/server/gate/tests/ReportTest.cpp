@@ -248,6 +248,21 @@ TEST(ReportRun, ArgumentsAreAVectorInTheReportFolder) {
     EXPECT_EQ(args, std::vector<std::string>{"one"});
     ASSERT_TRUE(TryReportRunArguments("/X Daily.krp", "/r/", args));
     EXPECT_EQ(args, (std::vector<std::string>{"/X", "/r/Daily.krp"}));
+    // A blank before the only word (the operator panel's aggregation without arguments): the
+    // word is the definition in the report folder.
+    ASSERT_TRUE(TryReportRunArguments(" Daily.krp", "/r/", args));
+    EXPECT_EQ(args, std::vector<std::string>{"/r/Daily.krp"});
+    EXPECT_FALSE(TryReportRunArguments(" Daily.xls", "/r/", args));
+    // The record editor's aggregation names the definition by the path its panel was given.
+    for (const char *editor : {"/AED 2024030513 reports/Daily.krp", "/APED 202403 C:\\rep\\Daily.krp",
+                               "/AED 2024030513 Daily.krp"}) {
+        ASSERT_TRUE(TryReportRunArguments(editor, "/r/", args)) << editor;
+        EXPECT_EQ(args.back(), "/r/Daily.krp") << editor;
+        EXPECT_EQ(args.size(), 3u) << editor;
+    }
+    for (const char *refused : {"/AED 2024030513 reports/../Daily.krp", "/AED 2024030513 reports/",
+                                "/AED 2024030513 C:Daily.krp", "/AED 2024/03/05 Daily.krp", "/A 2024/03/05 x"})
+        EXPECT_FALSE(TryReportRunArguments(refused, "/r/", args)) << refused;
     for (const char *refused : {"/X ../x.krp", "/X Daily.sh", "/X a;rm.krp\x01", "a/b", "../x Daily.krp", ""})
         EXPECT_FALSE(TryReportRunArguments(refused, "/r/", args)) << refused;
 }
@@ -259,11 +274,14 @@ TEST(ReportRun, OutputsStayReportsInTheReportFolder) {
     EXPECT_EQ(args, (std::vector<std::string>{"/C", "20200401", "/r/out.csv", "/r/daily.krp"}));
     ASSERT_TRUE(TryReportRunArguments("/X 20200401 Out.XLSX daily.krp", "/r/", args));
     EXPECT_EQ(args[2], "/r/Out.XLSX");
+    // The operator panel's aggregation of a report line "KvRepAst /DA r20230405 daily.krp".
+    ASSERT_TRUE(TryReportRunArguments("/DA r20230405 daily.krp", "/r/", args));
+    EXPECT_EQ(args, (std::vector<std::string>{"/DA", "r20230405", "/r/daily.krp"}));
     for (const char *refused :
          {"/C 20200401 victim.ini daily.krp", "/C 20200401 Makefile daily.krp", "/C 20200401 ../out.csv daily.krp",
           "/C 20200401 /tmp/out.csv daily.krp", "/C 20200401 a/out.csv daily.krp", "/C 20200401 ..csv daily.krp",
           "/C 20200401 out.krp daily.krp", "/C 20200401 C:out.csv daily.krp", "--snapshot x.png daily.krp",
-          "/C- 20200401 out.csv daily.krp"})
+          "/C- 20200401 out.csv daily.krp", "/DA rr20230405 daily.krp", "/DA r daily.krp", "/DA r2023x daily.krp"})
         EXPECT_FALSE(TryReportRunArguments(refused, "/r/", args)) << refused;
 }
 

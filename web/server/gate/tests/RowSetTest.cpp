@@ -8,6 +8,7 @@
 #include "web/server/gate/WebDataAccess.h"
 
 #include "outside/sqliteserver/SqliteServer.h"
+#include "shared/remote/sql/WebDB.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/DateTime.h"
@@ -58,6 +59,29 @@ protected:
 };
 
 } // namespace
+
+// The controls' own database client in a browser page (KvDATA000; VuRIZIRIZ of the SPC charts)
+// against the running server: the statement it really sends gets the rows the database holds.
+TEST_F(RowSetOdbcTest, TheControlsWebDatabaseClientReadsTheRows) {
+    for (const char *service : {"KvDATA000", "VuRIZIRIZ"}) {
+        SCOPED_TRACE(service);
+        TWebDB db;
+        db.fServiceName = service;
+        db.Connect("http://127.0.0.1:" + std::to_string(Gate.Port()) + "/");
+        ASSERT_EQ(db.Exec("select i, c from r where i is not null order by rowid", 0), -1);
+        EXPECT_EQ(db.FieldCount(), 2);
+        EXPECT_EQ(db.RecordCount(), 2);
+        ASSERT_EQ(db.FetchNext(), 0);
+        EXPECT_EQ(db.FieldString(0), "3");
+        EXPECT_EQ(db.FieldString(1), "ab        ");
+        ASSERT_EQ(db.FetchNext(), 0);
+        EXPECT_EQ(db.FieldString(0), "2");
+        EXPECT_EQ(db.FieldString(1), "cd");
+        EXPECT_NE(db.FetchNext(), 0);
+        // A statement the database refuses is an error with its reason, never an empty result.
+        EXPECT_THROW(db.Exec("select nothing from nowhere", 0), ESQLerror);
+    }
+}
 
 TEST_F(RowSetOdbcTest, FieldsAreTypedByTheColumnDescriptions) {
     TRowSet r = Ask("select n, i, d, s, c, t, b from r order by rowid");

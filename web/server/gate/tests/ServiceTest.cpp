@@ -1,10 +1,13 @@
 // Named-service relays, driver plug-ins and the data-edit bridge of KvHttpGate, against small
-// back-end services on loopback and the test plug-ins in the test program's drivers folder.
+// back-end services on loopback (and the live sheet's registration service stand-in) and the test
+// plug-ins in the test program's drivers folder.
 #include "GateTestSupport.h"
 
 #include "web/server/gate/DriverPlugins.h"
 
+#include "outside/excellog/ExcelLogServer.h"
 #include "reporthelpers/editrequest/EditRequest.h"
+#include "shared/remote/sql/WebData.h"
 
 #include <gtest/gtest.h>
 
@@ -346,3 +349,39 @@ TEST(DriverPlugins, CodeOthersCanChangeIsNotTrusted) {
 }
 
 } // namespace
+
+namespace {
+
+std::string Le(int32_t v) {
+    return std::string(reinterpret_cast<const char *>(&v), 4);
+}
+
+} // namespace
+
+// The live sheet in a browser page registers through the web server's "KvExcelLog" relay: the
+// request it sends (as `WebSpcDataRequest` sends it) reaches the registration service whole, and
+// the service's 8-byte acknowledgement comes back without its first 4 bytes.
+TEST(ServiceRelay, TheLiveSheetsRegistrationReachesTheExcelLogService) {
+    TExcelLogServer service;
+    ASSERT_TRUE(service.Listen("127.0.0.1", 0));
+    service.Start();
+    TGateFixture gate;
+    gate.Config.ExcelHost = "127.0.0.1:" + std::to_string(service.Port());
+    ASSERT_TRUE(gate.Start());
+    // "0000", total length, command 2000, one record: the log name, the time, a column and its value.
+    std::string record = std::string("\x03\x00", 2) + "LOG";
+    const double when = 46000.25, value = 42.5;
+    record += std::string(reinterpret_cast<const char *>(&when), 8) + std::string("\x02\x00", 2) + "T1" +
+              std::string("\xff\xff", 2) + std::string(reinterpret_cast<const char *>(&value), 8);
+    const std::string request = "0000" + Le(static_cast<int32_t>(16 + record.size())) + Le(2000) + Le(1) + record;
+    std::string reply, why;
+    int status = 0;
+    ASSERT_TRUE(WebSpcDataRequest({}, "http://127.0.0.1:" + std::to_string(gate.Port()) + "/", "KvExcelLog", reply,
+                                  request.data(), request.size(), &status, &why))
+        << why;
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(reply.size(), 4u);
+    ASSERT_TRUE(WaitUntil([&] { return service.Requests().size() == 1; }));
+    EXPECT_EQ(service.Requests()[0], request);
+    service.Stop();
+}

@@ -348,6 +348,57 @@ TEST_F(Sessions, TagWritesAnswer200Or400) {
     EXPECT_EQ(post(LE32(20) + LE32(1) + LE32(50) + LE32(8) + LE32(id)), "");
 }
 
+// The controls' own write link (the event list's sync and sound tags, the event manager's
+// outputs and acknowledgements, the demand monitor's clock) posts to KvWebRunWrite; a screen to
+// KvWebScreenWrite, the spreadsheet report to KvWebScreenWriteLS. The gate writes for each, from
+// the control's server address or, without one, from its page's.
+TEST_F(Sessions, TheControlsWriteLinkWritesThroughTheGate) {
+    TRawClient viewer(Gate.Port());
+    viewer.Send(SessionPost("/CONNECT_LS", {"D", "S"}));
+    std::string header;
+    ASSERT_TRUE(viewer.ReadHeader(header));
+    const auto ids = ReadIdTable(viewer);
+    ASSERT_EQ(ids.size(), 2u);
+    const int32_t number = ids[0].first, text = ids[1].first;
+    const std::string server = "http://127.0.0.1:" + std::to_string(Gate.Port()) + "/";
+    const TSiteLocation noPage;
+    const TSiteLocation page = [&] { return server + "plant/events.htm"; };
+    auto arrives = [&](uint32_t word, const std::string &value) {
+        std::string seen;
+        for (int i = 0; i < 8; ++i) {
+            if (!WaitForEntry(viewer, true, word, seen))
+                return false;
+            if (seen == value)
+                return true;
+        }
+        return false;
+    };
+    const struct {
+        const char *Path;
+        const TSiteLocation *Site;
+        const char *Server;
+        double Value;
+    } numbers[] = {
+        {"KvWebRunWrite", &noPage, "server", 61.5},
+        {"KvWebRunWrite", &page, "", 62.5},
+        {"KvWebScreenWrite", &noPage, "server", 63.5},
+    };
+    for (const auto &c : numbers) {
+        SCOPED_TRACE(std::string(c.Path) + " " + c.Server);
+        EXPECT_TRUE(WebRunWrite(*c.Site, *c.Server ? server : std::string(), 1, &c.Value, &number, 8, c.Path));
+        EXPECT_TRUE(arrives(0, Double(c.Value)));
+    }
+    // A text in the long form: int16 length + 1, the text and its NUL.
+    const std::string item = std::string("\x04\x00", 2) + std::string("new", 4);
+    EXPECT_TRUE(WebRunWrite(noPage, server, 1, item.data(), &text, static_cast<int>(item.size()),
+                            "KvWebScreenWriteLS"));
+    EXPECT_TRUE(arrives(1 | 0x80000000u, std::string("\x04\x00new\0", 6)));
+    // A tag the server does not know is not written, and the writer learns it.
+    const int32_t unknown = 999;
+    const double v = 1;
+    EXPECT_FALSE(WebRunWrite(noPage, server, 1, &v, &unknown, 8));
+}
+
 TEST_F(Sessions, MalformedSessionRequestsNeverHangOrCrash) {
     const char badLength[] = "POST /CONNECT HTTP/1.0\r\nContent-Length: 8\r\n\r\nKv\0\0\xff\xff\0\0";
     EXPECT_EQ(Gate.Exchange(std::string(badLength, sizeof badLength - 1)), "");

@@ -17,9 +17,11 @@
 #include "platform/com/ClientSite.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/DynamicLibrary.h"
+#include "platform/system/KnownFolders.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/ProblemReport.h"
 #include "platform/ui/DialogDriver.h"
+#include "shared/services/net/InternetRequest.h"
 #include "shared/services/net/tests/LoopbackHttp.h"
 #include "web/viewer/control/PasswordDialog.h"
 #include "web/viewer/control/ScreenDocument.h"
@@ -195,6 +197,26 @@ TEST_F(ScreenRuntime, HttpScreenLoadsFromTheServer) {
     Save("screen-runtime-http.png");
 }
 
+// The screen's language follows its language tag; the dictionary of that language comes from the
+// running web server the screen takes its values from (its @@@LOOKUPDIC), as the viewer asks it.
+TEST_F(ScreenRuntime, TheDictionaryOfTheLanguageComesFromTheWebServer) {
+    const std::string folder = CommonAppDataFolder() + "/Ryx/Korvane";
+    std::filesystem::create_directories(folder);
+    std::string utf16 = "\xff\xfe";
+    for (char c : std::string("id\tgroup\tbase\tlang2\r\n1\tg\tLevel\tNiveau\r\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    std::ofstream(folder + "/LookupDic.txt", std::ios::binary) << utf16;
+    OpenLive("http://127.0.0.1:" + std::to_string(Gate.Port()) + "/plant.kda");
+    EXPECT_EQ(Ctrl->Dictionary, nullptr);
+    // The integer part of the language tag chooses the column: 2.7 is language 2.
+    ASSERT_TRUE(Tagger->Write(".127.0.0.1_Kv_LANG", "2.7"));
+    ASSERT_TRUE(Pump([&] { return Ctrl->Dictionary != nullptr; }, 15000));
+    EXPECT_EQ(*Ctrl->Dictionary, (std::map<std::string, std::string>{{"Level", "Niveau"}}));
+    std::filesystem::remove(folder + "/LookupDic.txt");
+}
+
 TEST_F(ScreenRuntime, HostedControlsGetTheViewersSiteAndResolveAgainstThePage) {
     std::filesystem::create_directories(Gate.Root() + "/more");
     const std::string path = Gate.Root() + "/more/hosted.kda";
@@ -281,6 +303,46 @@ TEST_F(ScreenRuntime, ACutDownloadIsNotShownAsTheScreen) {
                                      " bytes"),
               std::string::npos)
         << Ctrl->LoadError();
+}
+
+// A server that announces more than a reply may hold, or whose body runs past it, is refused at
+// the bound with its cause; and no download of a screen stays in the temporary folder, whether
+// the screen was shown or refused.
+TEST_F(ScreenRuntime, AReplyPastTheBoundIsRefusedAndNoDownloadStays) {
+    auto downloads = [] {
+        int found = 0;
+        for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+            found += entry.path().filename().string().rfind("Ko", 0) == 0;
+        return found;
+    };
+    const std::string http = "http://127.0.0.1:" + std::to_string(Gate.Port()) + "/";
+    ASSERT_TRUE(Ctrl->LoadKdaFile(http + "plant.kda", "", -1));
+    EXPECT_EQ(downloads(), 0);
+    const struct {
+        const char *Name;
+        std::string Bytes;
+    } cases[] = {
+        {"announced", "HTTP/1.0 200 OK\r\nContent-Length: 1099511627776\r\n\r\nKDA"},
+        {"endless", "HTTP/1.0 200 OK\r\n\r\n" + std::string(MaxReplyBytes + 1, 'x')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLoopbackHttp hostile([&](const THttpSeen &) { return TLoopbackHttp::TAnswer{c.Bytes}; });
+        EXPECT_FALSE(Ctrl->LoadKdaFile(hostile.Base() + "/" + c.Name + ".kda", "", -1));
+        EXPECT_NE(Ctrl->LoadError().find("cannot be downloaded: the reply from 127.0.0.1:" +
+                                         std::to_string(hostile.Port()) + " is longer than 67108864 bytes"),
+                  std::string::npos)
+            << Ctrl->LoadError();
+        EXPECT_EQ(downloads(), 0);
+    }
+    // The bound itself is a reply like any other: it is read and, being no screen, refused as such.
+    TLoopbackHttp full([&](const THttpSeen &) {
+        return TLoopbackHttp::TAnswer{"HTTP/1.0 200 OK\r\n\r\n" + std::string(MaxReplyBytes, 'x')};
+    });
+    EXPECT_FALSE(Ctrl->LoadKdaFile(full.Base() + "/full.kda", "", -1));
+    EXPECT_EQ(Ctrl->LoadError().find("longer than"), std::string::npos) << Ctrl->LoadError();
+    EXPECT_NE(Ctrl->LoadError().find("full.kda cannot be read"), std::string::npos) << Ctrl->LoadError();
+    EXPECT_EQ(downloads(), 0);
 }
 
 // Each try downloads up to R times, then the file is opened; R and the debug dialogs come from

@@ -1,6 +1,7 @@
 // The host's snapshot of a screen served live: however short the settling time, the picture
 // shows the screen once it is loaded and drawn with its first values, every object on it.
 #include "GateTestSupport.h"
+#include "platform/system/Process.h"
 #include "testing/TempFolder.h"
 #include "web/viewer/control/ScreenDocument.h"
 #include "web/viewer/writer/ScreenDescription.h"
@@ -9,6 +10,8 @@
 
 #include <QImage>
 
+#include <csignal>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -38,6 +41,14 @@ std::string BigScreen() {
                     " digits 4 decimals 1 size 9\n";
         }
     return text;
+}
+
+// Downloads of screens ("Ko" and six letters) left in the temporary folder.
+int Downloads() {
+    int found = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+        found += entry.path().filename().string().rfind("Ko", 0) == 0;
+    return found;
 }
 
 unsigned Rgb(const QImage &image, int x, int y) {
@@ -95,7 +106,25 @@ TEST_F(ScreenSnapshot, ShowsEveryObjectWithItsValuesWhateverTheSettlingTime) {
         EXPECT_EQ(wrong, 0) << "settle " << settle;
         EXPECT_EQ(unwritten, 0) << "settle " << settle;
         EXPECT_EQ(Rgb(image, 999, 799), Background);
+        EXPECT_EQ(Downloads(), 0) << "settle " << settle;
     }
+}
+
+// A window ended by SIGTERM ends as a closed one does: at once, with exit status 0, and leaving
+// no download of its screen behind.
+TEST_F(ScreenSnapshot, AWindowStoppedBySigtermEndsCleanly) {
+    const std::string url = "http://127.0.0.1:" + std::to_string(Gate.Port()) + "/big.kda";
+    TProcessOptions options;
+    options.Environment.push_back({"QT_QPA_PLATFORM", "offscreen"});
+    TProcess window;
+    ASSERT_TRUE(window.Start({Host, "--document", url, "--size", "400x300"}, options)) << window.LastError();
+    // The screen's live link opens once its document is read.
+    EXPECT_TRUE(Gate.WaitForLog(1, 30000));
+    ASSERT_TRUE(window.Kill(SIGTERM));
+    ASSERT_TRUE(window.Wait(20000));
+    EXPECT_EQ(window.TermSignal(), 0);
+    EXPECT_EQ(window.ExitCode(), 0);
+    EXPECT_EQ(Downloads(), 0);
 }
 
 } // namespace
