@@ -240,7 +240,14 @@ bool TKvTrendCommands::SaveCurrentDefinition() {
     if (FChart.FbInWeb)
         return !FChart.fWebFilePath.empty() &&
                SaveToWeb(FChart, links, FData ? FData->FSite : TSiteLocation(), FChart.fWebFilePath);
-    return !FChart.fFilename.empty() && SaveToFile(FChart, links, FChart.fFilename);
+    if (FChart.fFilename.empty())
+        return false;
+    // The button's user would otherwise take a file that was not written for saved.
+    std::string error;
+    if (SaveToFile(FChart, links, FChart.fFilename, &error))
+        return true;
+    KvMessageBox(error, "ERROR", MB_OK | MB_ICONERROR);
+    return false;
 }
 
 void TKvTrendCommands::Print() {
