@@ -150,9 +150,7 @@ TEST(KvDataSeries, LiveAppendDropsPointsFarBeforeTheWindow) {
     EXPECT_EQ(s.DataXY[1].x, 60);
 
     // Eighteen points at or before the window start are dropped to one; seventeen stay.
-    const struct {
-        int Old, Kept;
-    } cases[] = {{17, 17 + 5 + 1}, {18, 1 + 5 + 1}};
+    const struct { int Old, Kept; } cases[] = {{17, 17 + 5 + 1}, {18, 1 + 5 + 1}};
     for (const auto &c : cases) {
         TKvDataSeries t;
         for (int i = 0; i < c.Old + 5; ++i) // the last five lie inside the window
