@@ -237,6 +237,8 @@ void TKvTrendCommands::InternalDisconnect() {
 bool TKvTrendCommands::SaveCurrentDefinition() {
     TKvDefLinks links;
     links.Data = FData;
+    // The web server keeps a posted definition without answering, so the web road cannot tell a
+    // failure and says nothing.
     if (FChart.FbInWeb)
         return !FChart.fWebFilePath.empty() &&
                SaveToWeb(FChart, links, FData ? FData->FSite : TSiteLocation(), FChart.fWebFilePath);
