@@ -95,10 +95,10 @@ double Sqr(double a) {
 double Abs(double a) {
     return std::fabs(a);
 }
-// Half away from zero: round(-1.7) is -2, round(2.5) is 3.
+// Stored formulas count on half a unit up, then toward zero: round(-1.7) is -1, round(2.5) is 3.
 double Round(double a) {
     Nearest(a);
-    return std::round(a);
+    return std::trunc(a + 0.5);
 }
 double Trunc(double a) {
     Nearest(a);
@@ -199,7 +199,8 @@ void FuncIn(PExpressionRec r) {
 
 void FuncNot(PExpressionRec r) {
     double a = A(r);
-    r->Res = NoVal(a) ? NoValue : (a == 0 ? 1.0 : 0.0);
+    // A byte's lowest bit flipped: 0 and 1 swap, 2 gives 3.
+    r->Res = NoVal(a) ? NoValue : static_cast<double>((Nearest(a) & 0xFF) ^ 1);
 }
 
 template <int Kind> void FuncBits(PExpressionRec r) {
@@ -220,7 +221,8 @@ void FuncAssign(PExpressionRec r) {
 
 void FuncIf(PExpressionRec r) {
     double k = A(r);
-    r->Res = NoVal(k) ? NoValue : (k != 0 ? B(r) : C(r));
+    // Only the condition's lowest byte counts: if(256, 1, 2) is 2.
+    r->Res = NoVal(k) ? NoValue : ((Nearest(k) & 0xFF) != 0 ? B(r) : C(r));
 }
 
 void FuncIif(PExpressionRec r) {

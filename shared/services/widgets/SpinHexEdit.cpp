@@ -8,6 +8,10 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 constexpr int ButtonWidth = 15;
@@ -54,6 +58,12 @@ int TSpinHexEdit::Clamp(int value) const {
     if (FMinValue == FMaxValue)
         return value;
     return std::clamp(value, std::min(FMinValue, FMaxValue), std::max(FMinValue, FMaxValue));
+}
+
+// An arrow at the end of the number (no limits set) stops there instead of wrapping round.
+int TSpinHexEdit::Stepped(int value, int64_t step) {
+    return static_cast<int>(
+        std::clamp<int64_t>(value + step, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 bool TSpinHexEdit::TryTextValue(const QString &raw, int &value) const {
@@ -113,7 +123,7 @@ void TSpinHexEdit::UpClick(QObject *Sender) {
     if (isReadOnly())
         QApplication::beep();
     else
-        SetValue(Value() + FIncrement);
+        SetValue(Stepped(Value(), FIncrement));
     if (OnChange2)
         OnChange2(Sender, Value());
 }
@@ -122,7 +132,7 @@ void TSpinHexEdit::DownClick(QObject *Sender) {
     if (isReadOnly())
         QApplication::beep();
     else
-        SetValue(Value() - FIncrement);
+        SetValue(Stepped(Value(), -static_cast<int64_t>(FIncrement)));
     if (OnChange2)
         OnChange2(Sender, Value());
 }

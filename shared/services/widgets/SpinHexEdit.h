@@ -7,6 +7,7 @@
 #include "shared/services/widgets/KUpDown.h"
 
 #include <QLineEdit>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -60,6 +61,7 @@ protected:
 private:
     bool TryTextValue(const QString &text, int &value) const;
     int Clamp(int value) const;
+    static int Stepped(int value, int64_t step);
     int MinHeight() const;
     void SetEditRect();
     bool CanCutPaste() const { return FEditorEnabled && !isReadOnly(); }

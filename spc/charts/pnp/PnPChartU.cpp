@@ -14,6 +14,7 @@
 #include "spc/charts/common/ChartPrint.h"
 #include "spc/charts/common/ChartQuery.h"
 #include "spc/charts/common/ChartWorkbook.h"
+#include "spc/charts/common/GuardedHandler.h"
 #include "spc/charts/pnp/PnPDialogs.h"
 #include "spc/charts/pnp/PnPDocument.h"
 #include "spc/charts/pnp/PnPPaint.h"
@@ -98,7 +99,8 @@ TPnPChartForm::TPnPChartForm(QWidget *owner) : TForm(owner) {
         button->setGeometry(x[def.Row], 4 + def.Row * 30, def.Width, 26);
         x[def.Row] += def.Width + 4;
         auto handler = def.Handler;
-        button->OnClick = [this, handler] { handler(*this); };
+        // Nothing above a button takes what its command raises (a file the paste cannot write).
+        button->OnClick = [this, handler] { Guarded([&] { handler(*this); }); };
     }
     FPrint = Find<TButton>("Button1");
     FPaste = Find<TButton>("Button2");

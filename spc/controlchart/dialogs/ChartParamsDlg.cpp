@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -221,7 +222,9 @@ bool TChartParamsDlg::ReadBack() {
             if (word == UnitWords[u])
                 unit = u;
         int amount = 0;
-        if (unit < 0 || !TryStrictInteger(CellText(FGrid, row, ColAmount), amount) || amount < 0) {
+        // A period is kept in 32-bit seconds: a longer one is refused, not wrapped.
+        if (unit < 0 || !TryStrictInteger(CellText(FGrid, row, ColAmount), amount) || amount < 0 ||
+            amount > std::numeric_limits<int32_t>::max() / UnitFactors[unit]) {
             patternsBad = true;
             break;
         }

@@ -7,7 +7,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/FlowLayout.h"
 #include "platform/ui/StdCtrls.h"
-#include "spc/controlchart/panel/GuardedHandler.h"
+#include "spc/charts/common/GuardedHandler.h"
 
 #include <QHBoxLayout>
 #include <QSignalBlocker>

@@ -1,7 +1,7 @@
 // The chart form: defaults, the page layout into the bitmap, and the subgroups added by the
 // container or read from a CSV file.
 #include "spc/controlchart/panel/ControlChart.h"
-#include "spc/controlchart/panel/GuardedHandler.h"
+#include "spc/charts/common/GuardedHandler.h"
 
 #include "platform/system/MessageBox.h"
 #include "platform/system/TextFile.h"

@@ -153,6 +153,8 @@ public:
         std::string Caption;
     };
     TSpanButton FButton2, FButton3;
+    // Sets both from the shown item's period table.
+    void PeriodButtons();
     // The corner button: the bottom bar hidden or shown.
     void SpeedButton8Click();
     // The lot count's spin edit; the layout's own update of it reloads nothing.

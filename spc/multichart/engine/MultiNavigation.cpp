@@ -82,6 +82,24 @@ void TMControlChartCalc::LotNameDlg() {
     LoadData();
 }
 
+// The period buttons name the next longer and shorter entries of the period table of the item the
+// item box names (the last of equal names); a lot axis or a missing entry hides them.
+void TMControlChartCalc::PeriodButtons() {
+    for (size_t k = 0; k < FParamNameList.size() && static_cast<int>(k) < FParams.Count(); ++k) {
+        if (FParamNameList[k] != ComboText())
+            continue;
+        const PParamRec &e = *FParams.Items(static_cast<int>(k));
+        auto period = [&e](int level) -> const TItemTimeWidth * {
+            return level >= 1 && level <= KItemTimeWidths && e.TimeWidths[static_cast<size_t>(level)].STime >= 1
+                       ? &e.TimeWidths[static_cast<size_t>(level)]
+                       : nullptr;
+        };
+        const TItemTimeWidth *longer = period(e.TimeWidth + 1), *shorter = period(e.TimeWidth - 1);
+        FButton2 = {!e.LotType && longer, longer ? longer->PName : std::string()};
+        FButton3 = {!e.LotType && shorter, shorter ? shorter->PName : std::string()};
+    }
+}
+
 void TMControlChartCalc::Button2Click() {
     for (int k = 0; k < FParams.Count(); ++k) {
         PParamRec &p = *FParams.Items(k);

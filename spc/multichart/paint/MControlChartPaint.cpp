@@ -69,6 +69,7 @@ void TMControlChartPaint::SPCsize() {
     if (shown < 0 && FParams.Count() > 0)
         shown = 0;
     const PParamRec *p = shown >= 0 ? FParams.Items(shown) : nullptr;
+    PeriodButtons();
     if (p) {
         FLotLabelHeight = p->LotItemHeight;
         bXValueVisible = p->bXValueVisible;

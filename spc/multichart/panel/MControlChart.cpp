@@ -8,7 +8,7 @@
 #include "platform/ui/Menus.h"
 #include "shared/services/widgets/Balloon.h"
 #include "spc/charts/common/ChartTimeSet.h"
-#include "spc/controlchart/panel/GuardedHandler.h"
+#include "spc/charts/common/GuardedHandler.h"
 
 #include <QHeaderView>
 #include <QTableWidget>

@@ -3,6 +3,7 @@
 #include "trend/control/commands/KvTrendCommands.h"
 
 #include "platform/system/DebugLog.h"
+#include "platform/system/MessageBox.h"
 #include "platform/system/Process.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/Timer.h"
@@ -236,10 +237,19 @@ void TKvTrendCommands::InternalDisconnect() {
 bool TKvTrendCommands::SaveCurrentDefinition() {
     TKvDefLinks links;
     links.Data = FData;
+    // The web server keeps a posted definition without answering, so the web road cannot tell a
+    // failure and says nothing.
     if (FChart.FbInWeb)
         return !FChart.fWebFilePath.empty() &&
                SaveToWeb(FChart, links, FData ? FData->FSite : TSiteLocation(), FChart.fWebFilePath);
-    return !FChart.fFilename.empty() && SaveToFile(FChart, links, FChart.fFilename);
+    if (FChart.fFilename.empty())
+        return false;
+    // The button's user would otherwise take a file that was not written for saved.
+    std::string error;
+    if (SaveToFile(FChart, links, FChart.fFilename, &error))
+        return true;
+    KvMessageBox(error, "ERROR", MB_OK | MB_ICONERROR);
+    return false;
 }
 
 void TKvTrendCommands::Print() {
@@ -257,7 +267,12 @@ void TKvTrendCommands::PrintTimerTick() {
         fPrintTimer->SetEnabled(false);
     TKvHCopy copy(&FChart);
     copy.hide();
-    copy.PrintActiveWindow();
+    // Nothing above the timer takes a printer's refusal (no printer, an output it cannot write).
+    try {
+        copy.PrintActiveWindow();
+    } catch (const std::exception &e) {
+        KvMessageBox(e.what(), "ERROR", MB_OK | MB_ICONERROR);
+    }
 }
 
 void TKvTrendCommands::OnInplace(QObject *sender) {

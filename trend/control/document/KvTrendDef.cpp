@@ -627,17 +627,18 @@ TKvDefLoadResult LoadFromText(TKvChart &chart, const TKvDefLinks &links, const s
     return LoadDefinition(chart, links, true, text);
 }
 
-bool SaveToFile(TKvChart &chart, const TKvDefLinks &links, const std::string &filename) {
-    std::string text;
-    try {
-        text = SaveDefinitionText(chart, links);
-    } catch (const std::exception &) {
+bool SaveToFile(TKvChart &chart, const TKvDefLinks &links, const std::string &filename, std::string *error) {
+    auto fail = [&](const std::string &cause) {
+        if (error)
+            *error = "Cannot save the trend definition \"" + filename + "\": " + cause;
         return false;
-    }
+    };
     try {
-        WriteFileBytes(filename, text);
-    } catch (const std::system_error &) {
-        return false;
+        WriteFileBytes(filename, SaveDefinitionText(chart, links));
+    } catch (const std::system_error &e) {
+        return fail(e.code().message()); // its own text names the file again
+    } catch (const std::exception &e) {
+        return fail(e.what());
     }
     chart.fFilename = filename;
     return true;

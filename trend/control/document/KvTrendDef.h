@@ -30,6 +30,8 @@ TKvDefLoadResult LoadFromFile(TKvChart &chart, const TKvDefLinks &links, const s
 // Resets the time-range buttons first; an empty text only resets the chart.
 TKvDefLoadResult LoadFromText(TKvChart &chart, const TKvDefLinks &links, const std::string &text);
 // Writes the document as UTF-8 without a byte-order mark; false when it cannot be written.
-bool SaveToFile(TKvChart &chart, const TKvDefLinks &links, const std::string &filename);
+// A failure answers false and leaves the file as it was; `error`, when given, then says which file
+// and why.
+bool SaveToFile(TKvChart &chart, const TKvDefLinks &links, const std::string &filename, std::string *error = nullptr);
 // Clears the chart's file name.
 std::string SaveToText(TKvChart &chart, const TKvDefLinks &links);

@@ -1,7 +1,8 @@
 // The expression parser against Python on the same arithmetic: precedence, unary minus with
 // powers, integer division, overflow, extreme numbers, the real functions at their edges, text
 // comparison. Where the language differs from Python (left-associative "^", unary minus binding
-// tighter than "^", truncating div and mod) the Python text says the language's meaning.
+// tighter than "^", truncating div and mod, round, the bytewise not and if) the Python text says the
+// language's meaning.
 #include "shared/services/expr/ExpressionParser.h"
 #include "shared/services/expr/ParserException.h"
 
@@ -65,11 +66,12 @@ TEST(ExpressionParserPeer, ComputesWhatPythonComputes) {
         {"arctanh(1e-20)", "math.atanh(1e-20)"},
         {"arctanh(0.5)", "math.atanh(0.5)"},
         {"sinh(710)", "math.sinh(710)"},
-        {"round(0.49999999999999994)", "round(0.49999999999999994)"},
-        {"round(-1.5)", "round(-1.5)"},
-        {"round(-1.7)", "round(-1.7)"},
-        {"not 2", "not 2"},
-        {"if(256, 1, 2)", "1 if 256 else 2"},
+        {"round(0.49999999999999994)", "math.trunc(0.49999999999999994 + 0.5)"},
+        {"round(-1.5)", "math.trunc(-1.5 + 0.5)"},
+        {"round(-1.7)", "math.trunc(-1.7 + 0.5)"},
+        {"not 2", "(2 & 0xFF) ^ 1"},
+        {"not -1", "(-1 & 0xFF) ^ 1"},
+        {"if(256, 1, 2)", "1 if 256 & 0xFF else 2"},
         {"20!", "math.factorial(20)"},
         {"25!", "math.factorial(25)"},
         {"170!", "math.factorial(170)"},

@@ -14,6 +14,8 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 
+#include <tuple>
+
 namespace {
 
 class SpinHex : public ::testing::Test {
@@ -49,6 +51,19 @@ TEST_F(SpinHex, ClampsIntoTheLimitsAndRewritesOnLeaving) {
     fEdit->SetMaxValue(0);
     fEdit->SetText("150000");
     EXPECT_EQ(fEdit->Value(), 150000);
+    // Without limits the arrows stop at the ends of the number instead of wrapping round.
+    fEdit->SetIncrement(2);
+    for (auto [typed, up, shown] : {std::tuple{"2147483645", true, "2147483647"},
+                                    {"2147483646", true, "2147483647"},
+                                    {"-2147483647", false, "-2147483648"},
+                                    {"-2147483646", false, "-2147483648"}}) {
+        fEdit->SetText(typed);
+        if (up)
+            fEdit->UpClick(fEdit);
+        else
+            fEdit->DownClick(fEdit);
+        EXPECT_EQ(fEdit->Text(), shown) << typed;
+    }
 }
 
 TEST_F(SpinHex, Notations) {

@@ -8,12 +8,14 @@
 #include "spc/charts/pareto/ParetoDocument.h"
 #include "testing/TempFolder.h"
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -230,3 +232,17 @@ TEST_F(ParetoForm, BitmapPrintAndSpreadsheet) {
 }
 
 } // namespace
+
+// The bar's paste into a file no workbook format is named by: the error in a box, no file.
+TEST_F(ParetoForm, APasteIntoAFileOfNoWorkbookFormatIsSaidFromTheButton) {
+    Form.LoadCSV(Csv());
+    ClearRecordedMessages();
+    const std::string book = Folder.File("paste.csv");
+    TDialogDriver::ChooseFile(book);
+    auto *paste = Form.findChild<QAbstractButton *>("Button2");
+    ASSERT_NE(paste, nullptr);
+    paste->click();
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_NE(RecordedMessages()[0].Text.find("paste.csv"), std::string::npos) << RecordedMessages()[0].Text;
+    EXPECT_FALSE(std::filesystem::exists(book));
+}

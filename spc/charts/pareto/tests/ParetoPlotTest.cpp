@@ -245,6 +245,11 @@ TEST(ParetoPlot, AxisRanges) {
     plot = BuildParetoPlot(Items({{"A", 120}, {"B", 80}}), s, 0, 1);
     EXPECT_DOUBLE_EQ(plot.LeftMax, 80);
     EXPECT_DOUBLE_EQ(plot.RightMax, 40);
+    // The right maximum is rounded: 80 of 300 is 26.67 % -> 27; 80 of 320 is 25 % exactly.
+    plot = BuildParetoPlot(Items({{"A", 200}, {"B", 100}}), s, 0, 1);
+    EXPECT_DOUBLE_EQ(plot.RightMax, 27);
+    plot = BuildParetoPlot(Items({{"A", 170}, {"B", 150}}), s, 0, 1);
+    EXPECT_DOUBLE_EQ(plot.RightMax, 25);
     // No total: the right axis stays 0 .. 100 and the percentages stay defined.
     plot = BuildParetoPlot(Items({{"A", 0}}), s, 0, 1);
     EXPECT_DOUBLE_EQ(plot.RightMax, 100);

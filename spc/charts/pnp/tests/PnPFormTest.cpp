@@ -16,6 +16,7 @@
 #include "spc/charts/pnp/PnPPaint.h"
 #include "testing/TempFolder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QTableWidget>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -661,4 +663,21 @@ TEST_F(PnPForm, AFailedWebLoadKeepsItsErrorInThePanel) {
     EXPECT_TRUE(Form.isHidden());
     EXPECT_EQ(panel.Caption(), error);
     Form.FHostPanel = nullptr;
+}
+
+// The bar's paste into a file no workbook format is named by: the error in a box, the chart as it
+// was, no file.
+TEST_F(PnPForm, APasteIntoAFileOfNoWorkbookFormatIsSaidFromTheButton) {
+    AddLots(3);
+    const int points = Form.Store().Count();
+    ClearRecordedMessages();
+    const std::string book = Folder.File("paste.csv");
+    TDialogDriver::ChooseFile(book);
+    auto *paste = Form.findChild<QAbstractButton *>("Button2");
+    ASSERT_NE(paste, nullptr);
+    paste->click();
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_NE(RecordedMessages()[0].Text.find("paste.csv"), std::string::npos) << RecordedMessages()[0].Text;
+    EXPECT_EQ(Form.Store().Count(), points);
+    EXPECT_FALSE(std::filesystem::exists(book));
 }

@@ -329,4 +329,30 @@ TEST_F(ChartHistogram, AValueOnABorderCountsInTheSectionAbove) {
     }
 }
 
+// Above 10 000 values the width of √n sections would give more than 100 of them: the width is
+// raised to a 99th of the range first. 10 100 whole values 0 .. 10 099 give sections of 102.
+TEST_F(ChartHistogram, ManyValuesKeepToAHundredSections) {
+    // One CSV file of 101 rows ten seconds apart, 100 values each.
+    std::string csv;
+    for (int i = 0; i < 101; ++i) {
+        char time[32];
+        std::snprintf(time, sizeof time, "2026/12/19 08:%02d:%02d", i * 10 / 60, i * 10 % 60);
+        csv += time;
+        for (int j = 0; j < 100; ++j)
+            csv += "," + std::to_string(i * 100 + j);
+        csv += "\r\n";
+    }
+    TTempFolder folder;
+    folder.Write("many.csv", csv);
+    TControlChart &c = Chart();
+    c.FCSVForm.DataStCol = 1;
+    c.FCSVForm.DataFiCol = 100;
+    c.LoadCSV(folder.File("many.csv"));
+    chart->Call("DrowGraphSet", int32_t(3));
+    c.SPCHGrap();
+    EXPECT_EQ(c.FHGP.SmpCnt, 10100);
+    EXPECT_DOUBLE_EQ(c.FHGP.StRangeVal, 102);
+    EXPECT_EQ(c.FhSectionCount, 100);
+}
+
 } // namespace

@@ -89,6 +89,16 @@ TEST_F(ChartParams, PatternsShowWholeUnitsAndComeBackWithTheirLabels) {
     EXPECT_EQ(Types[2].STime, 1);
     EXPECT_EQ(Types[2].PName, "1秒");
     EXPECT_TRUE(Errors().empty());
+
+    // The longest periods the seconds hold, in seconds and in weeks.
+    ASSERT_TRUE(Run([](TChartParamsDlg &d) {
+        d.Grid()->item(8, 1)->setText("3550");
+        d.Grid()->item(0, 1)->setText("2147483647");
+    }));
+    EXPECT_EQ(Types[1].STime, 2147483647);
+    EXPECT_EQ(Types[9].STime, 3550 * 604800);
+    EXPECT_EQ(Types[9].PName, "3550週");
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(ChartParams, EnablingFollowsTheFixedScaleAndAutomaticSize) {
@@ -119,6 +129,8 @@ TEST_F(ChartParams, ErrorsKeepTheDialogOpenAndTheMostTellingIsShown) {
         {[](TChartParamsDlg &d) { d.Grid()->item(9, 1)->setText("x"); }, {"時間スケールの設定が不正です"}},
         {[](TChartParamsDlg &d) { d.Grid()->item(0, 2)->setText("minutes"); }, {"時間スケールの設定が不正です"}},
         {[](TChartParamsDlg &d) { d.Grid()->item(3, 1)->setText("-1"); }, {"時間スケールの設定が不正です"}},
+        // A period the 32-bit seconds cannot hold: 3551 weeks (3550 weeks still fit).
+        {[](TChartParamsDlg &d) { d.Grid()->item(8, 1)->setText("3551"); }, {"時間スケールの設定が不正です"}},
         {[](TChartParamsDlg &d) { TDialogDriver::SetText(d, "SpEdPTime", "10"); }, {"横軸表示パターンが不正です"}},
         // Equal bounds are refused even when the fixed scale is off.
         {[](TChartParamsDlg &d) { TDialogDriver::SetText(d, "EdXYScaleMin", "10"); }, {"縦軸スケール設定が不正です"}},

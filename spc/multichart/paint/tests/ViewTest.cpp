@@ -170,6 +170,38 @@ TEST_F(View, TimeWidthsStepUpAndDownItemByItem) {
     EXPECT_EQ(Chart.FLotCnt, 7);
 }
 
+// The layout names the neighbouring periods of the shown item's table; the last entry, an entry
+// without a period and a lot axis hide a button.
+TEST_F(View, PeriodButtonsFollowTheShownItemsTable) {
+    PParamRec &a = AddItem(Chart, "a");
+    Chart.FComboIndex = 0;
+    Chart.FPaintWidth = 900, Chart.FPaintHeight = 700;
+    a.TimeWidth = 3;
+    Chart.SPCsize();
+    EXPECT_FALSE(Chart.FButton2.Visible) << "entry 4 has no period";
+    EXPECT_TRUE(Chart.FButton3.Visible);
+    EXPECT_EQ(Chart.FButton3.Caption, "2h");
+    a.TimeWidth = 2;
+    Chart.SPCsize();
+    EXPECT_TRUE(Chart.FButton2.Visible);
+    EXPECT_EQ(Chart.FButton2.Caption, "4h");
+    EXPECT_EQ(Chart.FButton3.Caption, "1h");
+    a.TimeWidths[1].STime = 0;
+    Chart.SPCsize();
+    EXPECT_FALSE(Chart.FButton3.Visible) << "an entry below one second";
+    for (int i = 1; i <= KItemTimeWidths; ++i)
+        a.TimeWidths[static_cast<size_t>(i)] = {std::to_string(i) + "h", 3600 * i};
+    a.TimeWidth = KItemTimeWidths;
+    Chart.SPCsize();
+    EXPECT_FALSE(Chart.FButton2.Visible) << "the last level";
+    EXPECT_TRUE(Chart.FButton3.Visible);
+    a.TimeWidth = 5; // both neighbours have periods
+    a.LotType = true;
+    Chart.SPCsize();
+    EXPECT_FALSE(Chart.FButton2.Visible);
+    EXPECT_FALSE(Chart.FButton3.Visible);
+}
+
 TEST_F(View, AComboEntryWhoseNameRepeatsShowsTheFirstItemOfThatName) {
     AddItem(Chart, "a").AutoScale = true;
     AddItem(Chart, "a").AutoScale = false;
@@ -235,9 +267,8 @@ TEST_F(View, ReadoutOfTheMarkerUnderThePointer) {
     r.Xrule = 0;
     r.xave = 2.5e-5, r.xucl = 3e-5, r.xcl = 2e-5, r.xlcl = 1e-5, r.xkikaku[2] = 4e-5;
     Chart.PaintBox1MouseMove(false, 100, 50);
-    EXPECT_EQ(Chart.FBalloon.Text,
-              (std::vector<std::string>{"2036/11/21 06:00:00", "AVE=2.5e-05", "UCL=3e-05", "CL=2e-05", "LCL=1e-05",
-                                        "SU=4e-05"}));
+    EXPECT_EQ(Chart.FBalloon.Text, (std::vector<std::string>{"2036/11/21 06:00:00", "AVE=2.5e-05", "UCL=3e-05",
+                                                             "CL=2e-05", "LCL=1e-05", "SU=4e-05"}));
     // Lot axis: the lot name first; the balloon opens towards the middle.
     Chart.FLotType = true;
     r.mLot = "L-17";
@@ -262,13 +293,13 @@ TEST_F(View, ClicksAroundTheXChart) {
         int X, Y;
         double Start, End;
     } cases[] = {
-        {160, 85, 0, 0.2},    // 30 % above while the end is at 20 %: no change
-        {120, 85, 0.1, 0.2},  // 10 %: the start moves
-        {90, 90, 0, 0.2},     // left of the chart: clamped to 0
-        {250, 215, 0, 0.75},  // below: the end
-        {250, 195, 0, 0.2},   // the event strip never moves a bound
-        {250, 230, 0, 0.2},   // too far below
-        {330, 85, 0, 0.2},    // beyond the 20-pixel margin
+        {160, 85, 0, 0.2},   // 30 % above while the end is at 20 %: no change
+        {120, 85, 0.1, 0.2}, // 10 %: the start moves
+        {90, 90, 0, 0.2},    // left of the chart: clamped to 0
+        {250, 215, 0, 0.75}, // below: the end
+        {250, 195, 0, 0.2},  // the event strip never moves a bound
+        {250, 230, 0, 0.2},  // too far below
+        {330, 85, 0, 0.2},   // beyond the 20-pixel margin
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(std::to_string(c.X) + "," + std::to_string(c.Y));
@@ -359,7 +390,8 @@ TEST_F(View, NewEventOnTheLotAxisTakesTheLotAtTheClick) {
 namespace {
 
 // mean, s (n - 1), counts per section of numpy over the values and the boundaries.
-std::vector<double> NumpyHistogram(TTempFolder &temp, const std::vector<double> &values, const std::vector<double> &edges) {
+std::vector<double> NumpyHistogram(TTempFolder &temp, const std::vector<double> &values,
+                                   const std::vector<double> &edges) {
     std::ostringstream script;
     script.precision(17);
     script << "import numpy as np\nv=np.array([";
@@ -495,7 +527,8 @@ TEST_F(View, HistogramPageAgainstNumpy) {
     const int j = 2;
     const int x = (Chart.FBdPoint[1] + Chart.FBdPoint[2]) / 2;
     const int y = Chart.FHRect.Bottom -
-                  static_cast<int>(std::trunc(Chart.FSSCnt[j] / static_cast<double>(Chart.FhCntHight) * Chart.FHRect.Height() + 0.5));
+                  static_cast<int>(std::trunc(
+                      Chart.FSSCnt[j] / static_cast<double>(Chart.FhCntHight) * Chart.FHRect.Height() + 0.5));
     Chart.PaintBox1MouseMove(false, x, y + 2);
     EXPECT_TRUE(Chart.FBalloon.Visible);
     EXPECT_EQ(Chart.FBalloon.Text, std::vector<std::string>{std::to_string(Chart.FSSCnt[j])});
@@ -518,6 +551,33 @@ TEST_F(View, HistogramPageAgainstNumpy) {
     Chart.FBitmap.SaveToFile(Temp.File("histogram-zoom.png"));
     Chart.PaintBox1MouseMove(false, 0, 0);
     EXPECT_EQ(Chart.FDragZoomStatus, 0);
+}
+
+// Above 10 000 samples the width of √n sections would give more than 100 of them: the width is
+// raised to a 99th of the range first. 10 100 whole samples 0 .. 10 099 give sections of 102.
+TEST_F(View, ManySamplesKeepToAHundredSections) {
+    PParamRec &p = AddItem(Chart, "a");
+    Chart.FComboIndex = 0;
+    p.MaxRow = 100;
+    p.Histo.DispPtn = 4;
+    Chart.FMaxTime = 50000;
+    Chart.FTimeWidth = 3600;
+    Chart.FButtonNo = KTypeHistogram;
+    Chart.FXglaf = true;
+    TDataManager &list = Chart.FChartDataArray.Items(0);
+    for (int i = 0; i < 101; ++i) {
+        std::vector<double> values;
+        for (int j = 0; j < 100; ++j)
+            values.push_back(i * 100 + j);
+        AddRecord(list, 50000 - (101 - i) * 10 / 86400.0, values);
+    }
+    Chart.FHistoStrTime = 50000 - 1.0 / 24;
+    Chart.FHistoFinTime = 50000;
+    Chart.SPCHGrap();
+    EXPECT_EQ(p.Histo.SmpCnt, 10100);
+    EXPECT_DOUBLE_EQ(p.Histo.res, 1);
+    EXPECT_DOUBLE_EQ(p.Histo.StRangeVal, 102);
+    EXPECT_LE(Chart.FhSectionCount, 100);
 }
 
 TEST_F(View, HistogramEdgeCases) {
@@ -618,6 +678,33 @@ TEST_F(View, HistogramEdgeCases) {
     Chart.SPCHGrap();
     ASSERT_EQ(Chart.FSSCnt.size(), 5u);
     EXPECT_EQ(Chart.FSSCnt, (std::vector<int>{0, 0, 1, 0, 1}));
+}
+
+// Histogram labels: a fixed text longer than ten characters takes the exponent form only where
+// it is too wide for its cell and the exponent form is narrower; very large or small values take
+// the short form unless the item fixes its decimals.
+TEST_F(View, HistogramLabelsFitTheirCells) {
+    PParamRec &p = AddItem(Chart, "a");
+    const struct {
+        bool FixedDecimals;
+        int Decimals, Width;
+        double Value;
+        std::string Text;
+    } cases[] = {
+        {false, 4, 1000, 123456.7891, "123456.7891"}, // 11 characters, wide cell
+        {false, 4, 10, 123456.7891, FormatExponent(4, 123456.7891)},
+        {false, 3, 1, 123456.789, "123456.789"}, // 10 characters stay whatever the cell
+        {false, 2, 65, 2e8, FormatShort(2e8)},
+        {false, 2, 1000, 1e8, "100000000.00"},
+        {false, 2, 65, 0, FormatShort(0)},
+        {false, 2, 65, 1e-4, "0.00"},
+        {true, 2, 65, 0, "0.00"},
+    };
+    for (const auto &c : cases) {
+        p.Cp = c.FixedDecimals;
+        EXPECT_EQ(Chart.Hfnc2(p, c.Decimals, c.Width, c.Value), c.Text) << c.Value << " " << c.Width;
+    }
+    p.Cp = false;
 }
 
 // The resolution compares each sample with the samples of its own and the older records: those
@@ -803,7 +890,9 @@ class TRecorder : public TSpreadsheetSink {
 public:
     explicit TRecorder(std::vector<std::string> &log) : Log(log) {}
     void EnsureWorkbook() override { Log.push_back("workbook"); }
-    void SelectCell(int row, int col) override { Log.push_back("select " + SpreadsheetColumnName(col) + std::to_string(row)); }
+    void SelectCell(int row, int col) override {
+        Log.push_back("select " + SpreadsheetColumnName(col) + std::to_string(row));
+    }
     void PasteText(const std::string &text) override { Log.push_back("text " + text); }
     void PastePicture(const QImage &, double w, double h, int top) override {
         Log.push_back("picture " + std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(top));

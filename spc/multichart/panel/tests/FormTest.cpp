@@ -197,3 +197,24 @@ TEST(MultiChartRemote, AServerThatWentAwayIsSaidFromTheTypeButtonsAndTheItemBox)
     ASSERT_FALSE(RecordedMessages().empty());
     EXPECT_NE(RecordedMessages().back().Text.find("does not answer"), std::string::npos);
 }
+
+// The period buttons name the next longer and shorter entries of the shown item's period table
+// from the first load on, and hide where the table has no such entry.
+TEST_F(MultiChartForm, PeriodButtonsNameTheNeighbouringPeriods) {
+    QAbstractButton *longer = Button("Button2");
+    QAbstractButton *shorter = Button("Button3");
+    ASSERT_NE(longer, nullptr);
+    ASSERT_NE(shorter, nullptr);
+    EXPECT_TRUE(longer->isVisible());
+    EXPECT_EQ(longer->text().toStdString(), "2h");
+    EXPECT_FALSE(shorter->isVisible()) << "the first period has none before it";
+    longer->click();
+    EXPECT_EQ(Panel->Chart().FParams.Items(0)->TimeWidth, 2);
+    EXPECT_TRUE(shorter->isVisible());
+    EXPECT_EQ(shorter->text().toStdString(), "1h");
+    EXPECT_FALSE(longer->isVisible()) << "entry 3 has no period";
+    shorter->click();
+    EXPECT_EQ(Panel->Chart().FParams.Items(0)->TimeWidth, 1);
+    EXPECT_TRUE(longer->isVisible());
+    EXPECT_FALSE(shorter->isVisible());
+}

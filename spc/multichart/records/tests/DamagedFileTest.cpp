@@ -128,6 +128,16 @@ TEST_F(RecordFileTest, DamagedHeadersAndDescriptorsAreRefused) {
         EXPECT_EQ(OpenError(path), c.Error);
         EXPECT_EQ(ReadBytes(path), bytes);
     }
+    // The record size is checked from one live record on; deleted ones alone keep none to check.
+    for (int32_t live : {1, 0}) {
+        SCOPED_TRACE(live);
+        std::string bytes = whole;
+        Put32(bytes, 8, 41);
+        Put32(bytes, 12, live);
+        Put32(bytes, 28, 3 - live);
+        WriteBytes(path, bytes);
+        EXPECT_EQ(OpenError(path), live ? "Internal open: File record size mismatch." : "");
+    }
     // A name that fills all 28 bytes has no terminator.
     std::string bytes = whole;
     bytes.replace(36, 28, std::string(28, 'N'));

@@ -148,6 +148,17 @@ TEST(KvDataSeries, LiveAppendDropsPointsFarBeforeTheWindow) {
     EXPECT_EQ(s.fUsedRec, 2);
     EXPECT_EQ(s.DataXY[0].x, 29);
     EXPECT_EQ(s.DataXY[1].x, 60);
+
+    // Eighteen points at or before the window start are dropped to one; seventeen stay.
+    const struct { int Old, Kept; } cases[] = {{17, 17 + 5 + 1}, {18, 1 + 5 + 1}};
+    for (const auto &c : cases) {
+        TKvDataSeries t;
+        for (int i = 0; i < c.Old + 5; ++i) // the last five lie inside the window
+            t.AddXY(i < c.Old ? 1 + i : 51 + i, i, kvAddPoint, 100, 50);
+        t.AddXY(99, 99, kvLiveAppend, 100, 50);
+        EXPECT_EQ(t.fUsedRec, c.Kept) << c.Old;
+        EXPECT_EQ(t.DataXY[0].x, c.Old == 18 ? 18 : 1) << c.Old;
+    }
 }
 
 TEST(KvTime, Conversions) {

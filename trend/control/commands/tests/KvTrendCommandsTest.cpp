@@ -1,6 +1,8 @@
 // The chart's host commands: the legend position and the "now" button of Config, the
 // line-cursor keys and the Save button.
 #include "trend/control/commands/KvTrendCommands.h"
+#include "platform/print/Printer.h"
+#include "platform/system/MessageBox.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/Application.h"
 #include "testing/TempFolder.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 
 #include <cmath>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +202,37 @@ TEST_F(TrendCommands, SaveButtonWritesTheFileTheDefinitionCameFrom) {
     EXPECT_NE(folder.Read("a.kdt").find("ボタン"), std::string::npos);
 }
 
+// A definition file that cannot be written is said in a box naming the file and the cause; the
+// chart keeps its file name, and an earlier save of it stays whole.
+TEST_F(TrendCommands, SaveButtonSaysAFileThatCannotBeWritten) {
+    TTempFolder folder;
+    chart->fFilename = folder.File("good.kdt");
+    chart->FstrCaption = "前回";
+    ASSERT_TRUE(commands->SaveCurrentDefinition());
+    const std::string good = folder.Read("good.kdt");
+    std::filesystem::create_directory(folder.File("a folder.kdt"));
+    const struct {
+        std::string Name, Cause;
+    } cases[] = {{"no such folder/a.kdt", "No such file or directory"},
+                 {"a folder.kdt", "Is a directory"},
+                 {std::string(300, 'n') + ".kdt", "File name too long"}};
+    for (const auto &c : cases) {
+        const std::string name = folder.File(c.Name);
+        chart->fFilename = name;
+        chart->FstrCaption = "今回";
+        ClearRecordedMessages();
+        chart->FSaveBtn->click();
+        ASSERT_EQ(RecordedMessages().size(), 1u) << c.Name;
+        EXPECT_EQ(RecordedMessages()[0].Caption, "ERROR");
+        EXPECT_NE(RecordedMessages()[0].Text.find("\"" + name + "\""), std::string::npos) << RecordedMessages()[0].Text;
+        EXPECT_NE(RecordedMessages()[0].Text.find(c.Cause), std::string::npos) << RecordedMessages()[0].Text;
+        EXPECT_FALSE(commands->SaveCurrentDefinition()) << c.Name;
+        EXPECT_EQ(chart->fFilename, name);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.File("a folder.kdt")));
+    EXPECT_EQ(folder.Read("good.kdt"), good);
+}
+
 TEST_F(TrendCommands, InternalDisconnectEndsEverySource) {
     int live = 0;
     commands->DisconnectLive = [&] { ++live; };
@@ -238,3 +272,17 @@ TEST_F(TrendCommands, PenPropertiesOutsideTheRange) {
 }
 
 } // namespace
+
+// The print command runs from a timer: a printer that cannot take the job is said in a box and
+// the chart goes on.
+TEST_F(TrendCommands, APrintTheOutputCannotTakeIsSaid) {
+    TTempFolder temp;
+    Printer().SetSystemPrintersVisible(false);
+    Printer().SetDefaultPrinter("Korvane PDF");
+    Printer().SetOutputFileName(temp.File("no such folder/out.pdf"));
+    ClearRecordedMessages();
+    EXPECT_NO_THROW(commands->PrintTimerTick());
+    Printer().SetOutputFileName("");
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_NE(RecordedMessages()[0].Text.find("out.pdf"), std::string::npos) << RecordedMessages()[0].Text;
+}

@@ -135,6 +135,19 @@ TEST_F(LiveBindingTest, BindsReadsAndAppendsOncePerBoundary) {
         std::lock_guard<std::recursive_mutex> lock(chart.FMutex);
         EXPECT_EQ(live->fRtStr[4], "ABCDEFGHIJKLMN");
     }
+    // The last name of the table takes its text; an index past the table is passed over.
+    for (std::uint32_t i : {191u, 192u, 0x7FFFFFFFu}) {
+        index = i | KorCoreApiD::ChangeEntryText;
+        std::memcpy(item, &index, 4);
+        TKvLiveBinding::OnCoreValues(live.get(), live->Generation(), 1, item);
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(chart.FMutex);
+        EXPECT_TRUE(live->fbrtVarS[191]);
+        EXPECT_EQ(live->frtVarS[191], "ABCDEFGHIJKLMN");
+        EXPECT_EQ(live->frtVarS[0].size(), 0u);
+        EXPECT_FALSE(live->fbrtVarS[0]);
+    }
 
     live->ConnectKorvane(false);
     EXPECT_FALSE(chart.FbConnectKv);
