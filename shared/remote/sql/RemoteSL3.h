@@ -48,10 +48,10 @@ public:
 
     int32_t RecordCount() const { return fRecCount; }
     TTcpClient &Client() { return fTcpClient; }
-
-private:
     // "remote SQLite server HOST:PORT", as the messages name it.
     std::string ServerName() const;
+
+private:
     // The reply's next line (its status line first), by the deadline of its request and within
     // MaxReplyBytes. False with fLineWhy saying why, fRefused telling a refusal of this side (a
     // deadline, a line or reply too long) from a loss of the connection.

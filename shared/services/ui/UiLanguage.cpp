@@ -31,8 +31,10 @@ QTranslator *LoadLanguageModuleFor(const std::string &moduleFile, const std::str
     QString module = QString::fromStdString(moduleFile);
     QString ext = QString::fromStdString(extension).left(4);
     auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(ReplaceExtension(module, ext)) &&
-        !(ext.size() > 2 && translator->load(ReplaceExtension(module, ext.left(2)))))
+    // Only the named file: the translator's own search would go on to the module's name
+    // without an extension and with ".qm".
+    auto load = [&translator](const QString &path) { return QFileInfo(path).isFile() && translator->load(path); };
+    if (!load(ReplaceExtension(module, ext)) && !(ext.size() > 2 && load(ReplaceExtension(module, ext.left(2)))))
         return nullptr;
     if (gTranslator)
         QCoreApplication::removeTranslator(gTranslator.get());

@@ -5,6 +5,7 @@
 
 #include "platform/system/MessageBox.h"
 #include "platform/system/ProblemReport.h"
+#include "shared/remote/sql/RemoteSL3.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlStatement.h"
@@ -115,7 +116,7 @@ TKSAlarmListForm::TKSAlarmListForm(QWidget *owner) : TForm(owner) {
     FSelector->OnChange = [this] { ComboBox1Change(); };
     auto *reload = new TButton(FPanel1, "Button2", "再読込み");
     reload->setGeometry(340, 6, 90, 24);
-    reload->OnClick = [this] { LoadList(); };
+    reload->OnClick = [this] { ReloadAsked(); };
     FLabel1 = new TLabel(FPanel1, "Label1", "検索期間");
     FLabel1->setGeometry(8, 38, 70, 20);
     const char *names[] = {"DateTimePicker1", "DateTimePicker2", "DateTimePicker3", "DateTimePicker4"};
@@ -132,7 +133,7 @@ TKSAlarmListForm::TKSAlarmListForm(QWidget *owner) : TForm(owner) {
     FNow->setGeometry(540, 36, 80, 24);
     FNow->OnClick = [this] {
         SetToDate(Now());
-        LoadList();
+        ReloadAsked();
     };
     FGrid = new QTableWidget(this);
     FGrid->setObjectName("AlarmList");
@@ -237,7 +238,15 @@ void TKSAlarmListForm::FillListKinds() {
 void TKSAlarmListForm::ComboBox1Change() {
     FSelectionName = FSelector->Text();
     ApplyPeriodVisibility();
-    LoadList();
+    ReloadAsked();
+}
+
+void TKSAlarmListForm::ReloadAsked() {
+    try {
+        LoadList();
+    } catch (const std::exception &e) {
+        ChartDataError(e.what());
+    }
 }
 
 void TKSAlarmListForm::ApplyPeriodVisibility() {
@@ -418,8 +427,14 @@ void TKSAlarmListForm::LoadList() {
         return;
     const bool remote = Settings.DSN.starts_with("*");
     std::unique_ptr<TAbstractSQL> db = OpenSqlConnection(Settings.DSN, Settings.UID, Settings.PWD, FRemotePort);
-    if (!db->Connected())
+    if (!db->Connected()) {
+        // The remote server's errors are the caller's; an ODBC source that does not open is the
+        // query that cannot be opened.
+        if (remote)
+            throw ESQLerror(static_cast<TRemoteSQLite3 &>(*db).ServerName() + " does not answer");
+        QueryError(static_cast<TLocalODBC &>(*db).fErrorInfo.ErrorMsg);
         return;
+    }
     ReadEventNames(*db, remote);
     if (kind == 0 || !ReadColors(*db, remote, kind))
         return;

@@ -63,6 +63,8 @@ public:
 
 private:
     void ComboBox1Change();
+    // LoadList from the form's own buttons and selector: nobody above them takes its errors.
+    void ReloadAsked();
     void ApplyPeriodVisibility();
     void ReadEventNames(TAbstractSQL &db, bool remote);
     bool ReadColors(TAbstractSQL &db, bool remote, int kind);

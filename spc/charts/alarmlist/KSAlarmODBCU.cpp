@@ -90,8 +90,13 @@ TKSAlarmODBC::TKSAlarmODBC(Todbc &record, bool japanese, int remotePort, QWidget
     auto *ok = new TButton(this, "Button1", "OK");
     ok->setGeometry(total - 180, 250, 85, 28);
     ok->OnClick = [this] {
-        if (Button1Click())
-            SetModalResult(mrOk);
+        try {
+            if (Button1Click())
+                SetModalResult(mrOk);
+        } catch (const ESQLerror &e) {
+            // The remote server's error is said and the dialog stays open, as for a wrong table.
+            ChartDataError(e.what());
+        }
     };
     auto *cancel = new TButton(this, "Button2", "Cancel", mrCancel);
     cancel->Cancel = true;
@@ -147,7 +152,13 @@ std::vector<std::string> TKSAlarmODBC::FillTableList(const std::string &dsn, con
 }
 
 void TKSAlarmODBC::ComboBox1Exit() {
-    const std::vector<std::string> tables = FillTableList(FDataSource->Text(), FUser->Text(), FPassword->Text());
+    std::vector<std::string> tables;
+    try {
+        tables = FillTableList(FDataSource->Text(), FUser->Text(), FPassword->Text());
+    } catch (const ESQLerror &e) {
+        // Leaving the name's field is no caller that could take the remote server's error.
+        ChartDataError(e.what());
+    }
     FEventTable->SetItems(tables);
     FGrid->viewport()->update();
 }

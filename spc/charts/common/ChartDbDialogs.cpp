@@ -132,10 +132,17 @@ TChartTableSet::TChartTableSet(TChartTableChoice &choice, std::vector<TChartColu
 }
 
 void TChartTableSet::ListTables() {
-    auto db = OpenSqlConnection(FChoice.DataSource, FChoice.Login, FChoice.Password, FRemotePort);
     FTables.clear();
-    if (db && db->Connected())
-        db->GetTableNames(FTables);
+    // A source that fails to list (or whose text names no port) leaves the lists empty and says
+    // why; the dialog goes on.
+    try {
+        auto db = OpenSqlConnection(FChoice.DataSource, FChoice.Login, FChoice.Password, FRemotePort);
+        if (db && db->Connected())
+            db->GetTableNames(FTables);
+    } catch (const ESQLerror &e) {
+        FTables.clear();
+        ChartDataError(e.what(), "data source \"" + FChoice.DataSource + "\"");
+    }
     FTable->SetItems(FTables);
     TableChosen();
     if (Contains(FTables, FChoice.Table)) {
@@ -149,9 +156,14 @@ void TChartTableSet::TableChosen() {
     const std::string table = FTable->Text();
     TStringList columns;
     if (Contains(FTables, table)) {
-        auto db = OpenSqlConnection(FChoice.DataSource, FChoice.Login, FChoice.Password, FRemotePort);
-        if (db && db->Connected())
-            db->GetColumnNames(table, columns);
+        try {
+            auto db = OpenSqlConnection(FChoice.DataSource, FChoice.Login, FChoice.Password, FRemotePort);
+            if (db && db->Connected())
+                db->GetColumnNames(table, columns);
+        } catch (const ESQLerror &e) {
+            columns.clear();
+            ChartDataError(e.what(), "data source \"" + FChoice.DataSource + "\"");
+        }
     }
     FTimeColumn->SetItems(columns);
     FillColumnGrid(*FGrid, columns, 1, 2);

@@ -15,11 +15,11 @@ void PrintChartPage(const QImage &page, const std::string &title) {
     printer.MergeDevMode(mode);
     printer.SetDevMode(mode);
     printer.BeginDoc(title);
-    // Seven printer pixels a page pixel from (200, 200), one scale for both directions so
-    // that the chart keeps its shape, smaller when the paper is too small for it.
+    // From (200, 200), seven printer pixels a page pixel across and eight down; paper too small
+    // for that takes both smaller alike, so that the print is whole.
     const int w = std::max(page.width(), 1), h = std::max(page.height(), 1);
-    const double room = std::min((printer.PageWidth() - 400.0) / w, (printer.PageHeight() - 400.0) / h);
-    const double scale = std::max(0.1, std::min(7.0, room));
-    printer.Canvas()->drawImage(QRectF(200, 200, w * scale, h * scale), page);
+    const double room = std::min((printer.PageWidth() - 400.0) / (7.0 * w), (printer.PageHeight() - 400.0) / (8.0 * h));
+    const double scale = std::max(0.01, std::min(1.0, room));
+    printer.Canvas()->drawImage(QRectF(200, 200, 7.0 * w * scale, 8.0 * h * scale), page);
     printer.EndDoc();
 }

@@ -89,21 +89,22 @@ std::optional<TParetoItems> TParetoLoader::QueryRemote(const TParetoQuery &query
         FRemote = std::make_unique<TRemoteSQLite3>();
     FRemote->fServerPort = FRemotePort;
     FRemote->DisConnect();
-    FRemote->Connect(query.DataSource.substr(1));
     TParetoItems items;
-    for (const std::string &statement : SplitChartStatements(query.SQL)) {
-        try {
+    // A source text whose port is no port fails at the connect: said like a failing statement.
+    try {
+        FRemote->Connect(query.DataSource.substr(1));
+        for (const std::string &statement : SplitChartStatements(query.SQL)) {
             FRemote->Exec(RemoteChartStatement(statement, query.Start, query.End), 0);
-        } catch (const ESQLerror &e) {
-            FRemote->DisConnect();
-            ChartDataError(BadSql, "data source \"" + query.DataSource + "\": " + e.what());
-            return std::nullopt;
+            while (FRemote->FetchNext() == 0) {
+                double value = 0;
+                if (ReadValue(FRemote->FieldString(1), value))
+                    AddRow(items, FRemote->FieldString(0), value);
+            }
         }
-        while (FRemote->FetchNext() == 0) {
-            double value = 0;
-            if (ReadValue(FRemote->FieldString(1), value))
-                AddRow(items, FRemote->FieldString(0), value);
-        }
+    } catch (const ESQLerror &e) {
+        FRemote->DisConnect();
+        ChartDataError(BadSql, "data source \"" + query.DataSource + "\": " + e.what());
+        return std::nullopt;
     }
     return items;
 }

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
@@ -84,6 +85,19 @@ double PnPLeadingNumber(const std::string &text) {
     double value = 0;
     std::from_chars(text.data() + start, text.data() + text.size(), value);
     return std::isfinite(value) ? value : 0;
+}
+
+int PnPLeadingInteger(const std::string &text) {
+    size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos)
+        return 0;
+    if (text[start] == '+')
+        ++start;
+    int value = 0;
+    const std::errc ec = std::from_chars(text.data() + start, text.data() + text.size(), value).ec;
+    if (ec == std::errc::result_out_of_range)
+        return text[start] == '-' ? std::numeric_limits<int>::lowest() : std::numeric_limits<int>::max();
+    return ec == std::errc() ? value : 0;
 }
 
 double PnPConvertUnit(double value, int from, int to) {
@@ -420,7 +434,7 @@ void TPnPRuleSet::SaveFile() {
 void TPnPRuleSet::Apply() {
     for (int k = 0; k < PnPRuleCount; ++k) {
         TAlarmStruct &r = FRules[k];
-        r.RuleNo = ClampTruncated<int>(PnPLeadingNumber(CellText(FGrid, k, RuleNo)));
+        r.RuleNo = PnPLeadingInteger(CellText(FGrid, k, RuleNo));
         r.RuleColor = CellText(FGrid, k, RuleColor);
         r.RuleSubCmt = CellText(FGrid, k, RuleSub);
         r.RuleCmt = CellText(FGrid, k, RuleCmt);

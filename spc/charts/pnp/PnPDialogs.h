@@ -22,6 +22,9 @@ struct TPnPAlarmEntry;
 
 // A number field's value: its valid leading part, 0 when there is none.
 double PnPLeadingNumber(const std::string &text);
+// A whole-number field's value: its leading digits with their sign, 0 when there are none,
+// held at the nearest end of int.
+int PnPLeadingInteger(const std::string &text);
 // The p fields of TPnPChartSet moved from one unit to another (0 %, 1 ppm, 2 ppb).
 double PnPConvertUnit(double value, int from, int to);
 

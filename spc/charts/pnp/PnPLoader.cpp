@@ -160,22 +160,23 @@ std::optional<TPnPSamples> TPnPLoader::LoadRemote(const TProps &props, TDateTime
         FRemote = std::make_unique<TRemoteSQLite3>();
     FRemote->fServerPort = FRemotePort;
     FRemote->DisConnect();
-    FRemote->Connect(props.DBDataSource.substr(1));
     TPnPSamples samples;
-    for (const std::string &statement : SplitChartStatements(props.DBSQL)) {
-        try {
+    // A source text whose port is no port fails at the connect: said like a failing statement.
+    try {
+        FRemote->Connect(props.DBDataSource.substr(1));
+        for (const std::string &statement : SplitChartStatements(props.DBSQL)) {
             FRemote->Exec(RemoteChartStatement(statement, from, to), 0);
-        } catch (const ESQLerror &e) {
-            FRemote->DisConnect();
-            ChartDataError(std::string(PnPBadSqlText) + "\r\n" + e.what(), "data source \"" + props.DBDataSource + "\"");
-            return std::nullopt;
+            while (FRemote->FetchNext() == 0) {
+                const std::string key = FRemote->FieldString(0);
+                int n = 0, np = 0;
+                if (!key.empty() && TryRounded(FRemote->FieldString(1), n) && TryRounded(FRemote->FieldString(2), np))
+                    samples.push_back({key, n, np});
+            }
         }
-        while (FRemote->FetchNext() == 0) {
-            const std::string key = FRemote->FieldString(0);
-            int n = 0, np = 0;
-            if (!key.empty() && TryRounded(FRemote->FieldString(1), n) && TryRounded(FRemote->FieldString(2), np))
-                samples.push_back({key, n, np});
-        }
+    } catch (const ESQLerror &e) {
+        FRemote->DisConnect();
+        ChartDataError(std::string(PnPBadSqlText) + "\r\n" + e.what(), "data source \"" + props.DBDataSource + "\"");
+        return std::nullopt;
     }
     return samples;
 }

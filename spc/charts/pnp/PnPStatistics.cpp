@@ -103,7 +103,8 @@ bool CalcPnPWindow(const TProps &props, const TPnPSamples &groups, int offset, T
     if (!(count + offset > 0 && offset < slots && count > 0))
         return false;
 
-    const double pAve = sumN != 0 && sumNP != 0 ? static_cast<double>(sumNP) / sumN : 0;
+    // A window without a defective or without a sample takes p̄ as 1, the value its users know.
+    const double pAve = sumN != 0 && sumNP != 0 ? static_cast<double>(sumNP) / sumN : 1;
     double highest = 0, lowest = 0;
     if (pChart) {
         stats.PAve = props.PControlAuto ? pAve : props.PCLVal;

@@ -90,17 +90,18 @@ TScatterPoints TScatterLoader::LoadDB(const TFormat &f, TDateTime start, TDateTi
             FRemote = std::make_unique<TRemoteSQLite3>();
         FRemote->fServerPort = FRemotePort;
         FRemote->DisConnect();
-        FRemote->Connect(f.DBDSN.substr(1));
-        for (const std::string &statement : SplitChartStatements(f.DBSQL)) {
-            try {
+        // A source text whose port is no port fails at the connect: said like a failing statement.
+        try {
+            FRemote->Connect(f.DBDSN.substr(1));
+            for (const std::string &statement : SplitChartStatements(f.DBSQL)) {
                 FRemote->Exec(RemoteChartStatement(statement, start, end), 0);
-            } catch (const ESQLerror &e) {
-                FRemote->DisConnect();
-                ChartDataError(std::string("SQLError:") + e.what(), "data source \"" + f.DBDSN + "\"");
-                return points;
+                for (int running = 1; FRemote->FetchNext() == 0; ++running)
+                    AddRow(points, FRemote->FieldCount(), running, [this](int i) { return FRemote->FieldString(i); });
             }
-            for (int running = 1; FRemote->FetchNext() == 0; ++running)
-                AddRow(points, FRemote->FieldCount(), running, [this](int i) { return FRemote->FieldString(i); });
+        } catch (const ESQLerror &e) {
+            FRemote->DisConnect();
+            ChartDataError(std::string("SQLError:") + e.what(), "data source \"" + f.DBDSN + "\"");
+            return points;
         }
         FRemote->DisConnect();
         return points;

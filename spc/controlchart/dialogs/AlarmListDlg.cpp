@@ -3,6 +3,8 @@
 #include "spc/controlchart/dialogs/DialogCells.h"
 
 #include "platform/system/DateTimeLabel.h"
+#include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlStatement.h"
 
@@ -54,20 +56,27 @@ std::array<std::string, 17> TAlarmListDlg::CommentTypeNames(const std::string &d
     std::unique_ptr<TAbstractSQL> db = OpenSqlConnection(dsn, user, pwd, remotePort);
     if (!db || !db->Connected())
         return names;
-    // The name goes into the statement only as the catalogue spells it.
-    TStringList tables;
-    db->GetTableNames(tables);
-    std::string found;
-    for (const std::string &name : tables)
-        if (strcasecmp(name.c_str(), table.c_str()) == 0)
-            found = QuoteSqlIdentifier(name);
-    if (found.empty())
-        return names;
-    db->Exec("select ENAME from " + found, 0);
-    int k = 1;
-    for (int fetch = db->FetchNext(); (fetch == 0 || fetch == 1) && !db->Eof() && k <= 16; fetch = db->FetchNext())
-        names[static_cast<size_t>(k++)] = db->FieldString(0);
-    db->Final();
+    // A source that fails here is said; the history is shown with the names read so far.
+    try {
+        // The name goes into the statement only as the catalogue spells it.
+        TStringList tables;
+        db->GetTableNames(tables);
+        std::string found;
+        for (const std::string &name : tables)
+            if (strcasecmp(name.c_str(), table.c_str()) == 0)
+                found = QuoteSqlIdentifier(name);
+        if (found.empty())
+            return names;
+        db->Exec("select ENAME from " + found, 0);
+        int k = 1;
+        for (int fetch = db->FetchNext(); (fetch == 0 || fetch == 1) && !db->Eof() && k <= 16;
+             fetch = db->FetchNext())
+            names[static_cast<size_t>(k++)] = db->FieldString(0);
+        db->Final();
+    } catch (const ESQLerror &e) {
+        KvMessageBox(e.what(), "履歴一覧", MB_OK | MB_ICONERROR);
+        ReportProblem("comment table " + table + " of data source \"" + dsn + "\": " + e.what());
+    }
     return names;
 }
 

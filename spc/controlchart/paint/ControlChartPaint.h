@@ -40,6 +40,9 @@ public:
     // The multi chart writes a line label that does not fit in the exponent form, and stands
     // every line label 5 pixels above its line.
     bool bLineLabelsExponent = false;
+    // The multi chart draws value lines down to a chart's bottom, over the event strip, and
+    // counts a run of event marks of one lot from the last mark drawn.
+    bool bMultiChartGrid = false;
     std::array<double, 256> FMiniHistoVal{};
     std::array<int, 256> FMiniHistoPos{};
     int FHLineCnt = 0;

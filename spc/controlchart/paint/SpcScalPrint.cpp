@@ -118,7 +118,7 @@ void TControlChartPaint::HorizontalGrid(const TRect &ARect, int YLCount, double 
         int y = row(v);
         if (isX)
             store(k, v);
-        if (!(ARect.Top < y && y < ARect.Bottom - kStripHeight))
+        if (!(ARect.Top < y && y < ARect.Bottom - (bMultiChartGrid ? 0 : kStripHeight)))
             continue;
         drawn.push_back({v, y});
         if (k == YLCount + 1 && isX) {
@@ -200,7 +200,8 @@ void TControlChartPaint::EventStrip() {
                     break;
                 }
             run = e > 0 && ev.eStr == lastText ? run + 1 : 0;
-            lastText = ev.eStr;
+            if (!bMultiChartGrid)
+                lastText = ev.eStr;
             if (x != 0)
                 x += 6 * run;
         } else {
@@ -215,6 +216,8 @@ void TControlChartPaint::EventStrip() {
             continue;
         c.Brush = TBrush{colour, bsSolid};
         c.FillRect({x - kMarkHalf, r.Bottom - kStripHeight, x + kMarkHalf, r.Bottom});
+        if (bMultiChartGrid)
+            lastText = ev.eStr;
     }
 }
 

@@ -60,7 +60,8 @@ TControlChart::TControlChart(QWidget *owner) : TForm(owner) {
     };
     PaintBox1->OnResize = [this] { ReSize(); }; // the splitter moved or the form changed size
     PaintBox1->OnMouseUp = [this](TMouseButton button, TShiftState, int X, int Y) {
-        DatePos(X, Y);
+        // A click on an event mark opens the event dialog, which reads the event tables.
+        Guarded([&] { DatePos(X, Y); });
         if (button == mbRight && FPopupAttached)
             PopupMenu1.Popup(PaintBox1, X, Y);
     };
@@ -524,6 +525,11 @@ void TControlChart::GraphNum(int Num) {
 
 void TControlChart::DateTimeSet(TDateTime dt, bool Flg) {
     FMaxTime = Flg ? dt : dt + FTimeWidth / 86400.0;
+    // The rows in hand are those of the last query's window: a database is asked for the new one.
+    if (FDBConnect) {
+        LoadDB();
+        return;
+    }
     RebuildWindow();
     FStyle();
 }

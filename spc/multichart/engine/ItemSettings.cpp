@@ -106,7 +106,7 @@ int ChartTypeOf(int button, bool x, bool rs) {
     return button;
 }
 
-void Histogram(const TPFormat &pf, PParamRec &p);
+void Histogram(const TPFormat &pf, PParamRec &p, int ver);
 
 void Copy(const TPFormat &pf, PParamRec &p, bool withDbLogin) {
     const int ver = pf.Int("VerNo");
@@ -302,7 +302,7 @@ void Copy(const TPFormat &pf, PParamRec &p, bool withDbLogin) {
         p.ecolTable = pf.Text("ecolTable"), p.ecmtTable = pf.Text("ecmtTable");
         p.eDBType = pf.Int("eDBType"), p.aTime = pf.Int("aTime"), p.eTime = pf.Int("eTime");
     }
-    Histogram(pf, p);
+    Histogram(pf, p, ver);
 }
 
 void HistoLine(const TPFormat &pf, const std::string &name, THistoLine &l) {
@@ -312,7 +312,7 @@ void HistoLine(const TPFormat &pf, const std::string &name, THistoLine &l) {
     l.st = pf.Int(name + "Style");
 }
 
-void Histogram(const TPFormat &pf, PParamRec &p) {
+void Histogram(const TPFormat &pf, PParamRec &p, int ver) {
     THistoGrapStyle &h = p.Histo;
     h.st = pf.Text("HistoTitol");
     h.DispPtn = pf.Int("HistoDrowP");
@@ -328,10 +328,18 @@ void Histogram(const TPFormat &pf, PParamRec &p) {
     h.oLo = pf.Float("HistoLoVal");
     h.bOut = pf.Bool("HistoOutLine");
     h.bhstside = pf.Bool("HistoSide");
-    h.bsl = pf.Bool("SLUse");
-    h.bsu = pf.Bool("SUUse");
-    h.bHi = pf.Bool("HiUse");
-    h.bLo = pf.Bool("LoUse");
+    if (ver >= 1) {
+        h.bsl = pf.Bool("SLUse");
+        h.bsu = pf.Bool("SUUse");
+        h.bHi = pf.Bool("HiUse");
+        h.bLo = pf.Bool("LoUse");
+    } else {
+        // Documents before these switches drew the outlier lines with the outlier box and the
+        // specification lines whenever the two limits differed.
+        h.bHi = h.bLo = h.bOut;
+        if (h.su != h.sl)
+            h.bsu = h.bsl = true;
+    }
     for (int i = 0; i <= KHistoSectionMax; ++i)
         h.bv[static_cast<size_t>(i)] = i <= h.StCnt ? pf.SectionVals[i] : 0.0;
     HistoLine(pf, "HistoAveLine", h.Ave);

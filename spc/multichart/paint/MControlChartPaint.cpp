@@ -262,6 +262,7 @@ void TMControlChartPaint::LoadShownItem(int shown) {
     g.FScale.bLotThin = p.LotThin;
     g.bLotEdgeAlways = true;
     g.bLineLabelsExponent = true;
+    g.bMultiChartGrid = true;
     g.FScale.LotThinCnt = p.LotThinCnt;
     g.FScale.XLineFontSize = p.XLineFontSize > 0 ? p.XLineFontSize : 9;
     g.FScale.XLineCount = p.XLineCount;

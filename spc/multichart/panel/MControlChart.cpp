@@ -174,7 +174,8 @@ TMControlChart::TMControlChart(QWidget *owner) : TForm(owner) {
         if (FShowing)
             return;
         FEngine->FComboIndex = FCombo->ItemIndex();
-        FEngine->ComboBox1Change();
+        // The reload may meet a source that fails; nothing above the box would take its error.
+        Guarded([this] { FEngine->ComboBox1Change(); });
     };
     FGrid = new QTableWidget(FSide);
     FGrid->setObjectName("String1Grid1");
@@ -193,8 +194,10 @@ TMControlChart::TMControlChart(QWidget *owner) : TForm(owner) {
             FEngine->FButtonNo = i + 1;
             if (FEngine->FButtonNo != KTypeHistogram)
                 FEngine->FHistoPage = false;
-            FEngine->GraphNum(FEngine->FButtonNo);
-            FEngine->LoadData();
+            Guarded([this] {
+                FEngine->GraphNum(FEngine->FButtonNo);
+                FEngine->LoadData();
+            });
         };
         FTypeButtons[static_cast<size_t>(i)] = button;
     }

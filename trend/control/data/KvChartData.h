@@ -108,7 +108,7 @@ private:
     void NoteIfNoData(int mode, std::int64_t E, std::int64_t R);
     void LoadTable(int mode, std::int64_t E, std::int64_t R, std::int64_t F1);
     void LoadQuery(const TKvQuery &query, int mode, std::int64_t E, std::int64_t R, std::int64_t F1, std::int64_t F2);
-    bool RunQuery(TAbstractSQL &db, const std::string &text, bool remote, const TSqlArgs &args);
+    bool RunQuery(const std::string &text, bool remote, const TSqlArgs &args);
     // "data source "DSN": " before a database failure.
     std::string SourceText() const;
     int FLastResult = 0;

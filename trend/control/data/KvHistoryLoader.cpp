@@ -133,8 +133,10 @@ void TKvChartData::LoadTable(int mode, std::int64_t E, std::int64_t R, std::int6
             AddXY(c, n, lastX, last[static_cast<size_t>(n)], kvEndLoad);
 }
 
-bool TKvChartData::RunQuery(TAbstractSQL &db, const std::string &text, bool remote, const TSqlArgs &args) {
+bool TKvChartData::RunQuery(const std::string &text, bool remote, const TSqlArgs &args) {
+    // The reconnect below replaces the connection object: each try takes the current one.
     auto run = [&]() -> int {
+        TAbstractSQL &db = *FmDB->fDatabase;
         db.fTimeOutSec = 1800;
         if (remote)
             return db.Exec(text, KvRemoteRowCap + 1);
@@ -143,13 +145,18 @@ bool TKvChartData::RunQuery(TAbstractSQL &db, const std::string &text, bool remo
         auto *odbc = dynamic_cast<TLocalODBC *>(&db);
         return odbc && odbc->fbError ? -1 : r;
     };
+    // The remote client drops a link that failed; an ODBC connection stays open over a dead link.
+    auto lost = [&]() {
+        auto *odbc = dynamic_cast<TLocalODBC *>(FmDB->fDatabase.get());
+        return !FmDB->Connected() || (odbc && odbc->ConnectionLost());
+    };
     int result;
     try {
         result = run();
-        if (result < 0 && !db.Connected())
+        if (result < 0 && lost())
             throw ESQLerror("connection lost");
     } catch (const std::exception &) {
-        if (db.Connected())
+        if (!lost())
             throw;
         // Lost connection: one reconnect and one more try.
         FmDB->DoConnect(Chart.FODBCDSN, Chart.FODBCUID, Chart.FODBCPWD);
@@ -192,7 +199,8 @@ void TKvChartData::LoadQuery(const TKvQuery &query, int mode, std::int64_t E, st
         d1 = MsToDt(c.FXValueMin640);
         d2 = MsToDt(c.FXValueMax640);
     }
-    TAbstractSQL &db = *FmDB->fDatabase;
+    // A lost link is mended by a new connection object: never hold the old one across a query.
+    auto db = [this]() -> TAbstractSQL & { return *FmDB->fDatabase; };
     bool remote = FmDB->IsRemote();
     std::string text;
     TSqlArgs args;
@@ -230,7 +238,7 @@ void TKvChartData::LoadQuery(const TKvQuery &query, int mode, std::int64_t E, st
         if (FLastResult == 1 || FLastResult == 100)
             return read;
         while (true) {
-            int f = db.FetchNext();
+            int f = db().FetchNext();
             if (f != 0 && f != 1)
                 break;
             if (remote && rows >= KvRemoteRowCap) {
@@ -240,7 +248,7 @@ void TKvChartData::LoadQuery(const TKvQuery &query, int mode, std::int64_t E, st
             ++rows;
             ++read;
             TDateTime t;
-            if (!TryRowTime(db, remote, t))
+            if (!TryRowTime(db(), remote, t))
                 continue; // a row without a readable time has no place on the axis
             if (step >= 0) {
                 TCalendarTime ct = DecodeDateTime(t);
@@ -261,16 +269,16 @@ void TKvChartData::LoadQuery(const TKvQuery &query, int mode, std::int64_t E, st
                 double v = KvNoValue;
                 lastX[static_cast<size_t>(n)] = x;
                 // Numeric ODBC columns are taken as numbers, without a trip through text.
-                int kind = remote ? -1 : db.FieldType(field);
+                int kind = remote ? -1 : db().FieldType(field);
                 if (sa.fDataType != dtString && (kind == fdtDouble || kind == fdtInteger)) {
-                    v = db.FieldDouble(field);
+                    v = db().FieldDouble(field);
                     if (std::isnan(v))
                         v = KvNoValue;
                     AddXY(c, n, x, v, code);
                     lastV[static_cast<size_t>(n)] = v;
                     continue;
                 }
-                std::string s = db.FieldString(field);
+                std::string s = db().FieldString(field);
                 if (sa.fDataType == dtString) {
                     if (IsBlankText(s)) {
                         AddXY(c, n, x, 0, code);
@@ -291,13 +299,13 @@ void TKvChartData::LoadQuery(const TKvQuery &query, int mode, std::int64_t E, st
     };
     try {
         if (remote || direct || FSliceRows <= 0 || query.SliceSqlText.empty()) {
-            if (!RunQuery(db, text, remote, args)) {
-                NoteFailure(SourceText() + "query over " + query.TableText + " failed" + QueryError(db));
+            if (!RunQuery(text, remote, args)) {
+                NoteFailure(SourceText() + "query over " + query.TableText + " failed" + QueryError(db()));
                 endLoad();
                 return;
             }
             readRows();
-            db.Final();
+            db().Final();
         } else {
             // Slices [from, from + width) in whole seconds, the last one closed at d2 as the
             // statement is; the width follows the rows the previous slice delivered.
@@ -310,13 +318,13 @@ void TKvChartData::LoadQuery(const TKvQuery &query, int mode, std::int64_t E, st
                 bool inner = fromSec + width < last;
                 std::int64_t toSec = fromSec + width;
                 TDateTime to = inner ? static_cast<double>(toSec) / 86400 : d2;
-                if (!RunQuery(db, inner ? open : text, false, {std::string("T1"), from, std::string("T2"), to})) {
-                    NoteFailure(SourceText() + "query over " + query.TableText + " failed" + QueryError(db));
+                if (!RunQuery(inner ? open : text, false, {std::string("T1"), from, std::string("T2"), to})) {
+                    NoteFailure(SourceText() + "query over " + query.TableText + " failed" + QueryError(db()));
                     endLoad();
                     return;
                 }
                 int n = readRows();
-                db.Final();
+                db().Final();
                 if (!inner)
                     break;
                 from = to;

@@ -1,9 +1,10 @@
 // The line-candidate list file, the editor's grid over it, catalog rows from a real SQLite
-// database through ODBC and the picker's tree.
+// database through ODBC and through the remote SQLite server, and the picker's tree.
 #include "trend/monitor/LineCandidates.h"
 #include "trend/control/dialogs/KvChartUtil.h"
 #include "trend/monitor/KvChartE.h"
 
+#include "outside/sqliteserver/SqliteServer.h"
 #include "platform/ui/StdCtrls.h"
 #include "sheet/file/exchange/tests/WorkbookPeers.h"
 #include "testing/FileSizeLimit.h"
@@ -145,6 +146,24 @@ TEST_F(MonitorCatalogTest, SelectableColumnsInDisplayOrderWithDecimals) {
     EXPECT_EQ(rows[0], "TA\tA1\tkPa\tTS\t100\t0\tTag.A1\t3");
     EXPECT_EQ(rows[1].substr(0, 6), "TA\tA2\t");
     EXPECT_EQ(rows[2].substr(0, 6), "TB\tB1\t");
+}
+
+// The catalog through the remote SQLite server gives the rows the ODBC source gives.
+TEST_F(MonitorCatalogTest, TheRemoteServerGivesTheSameRows) {
+    for (bool zerop : {true, false}) {
+        SCOPED_TRACE(zerop ? "with ZEROP" : "without ZEROP");
+        std::filesystem::remove(temp.File("cat.db"));
+        MakeDb(zerop);
+        const std::vector<std::string> odbc = LoadCatalogRows(db);
+        ASSERT_EQ(odbc.size(), 3u);
+        TSqliteServer server(temp.File("cat.db"));
+        ASSERT_TRUE(server.Start("127.0.0.1", 0));
+        TKvChartDB remote;
+        remote.fRemotePort = server.Port();
+        remote.DoConnect("*127.0.0.1", "", "");
+        ASSERT_TRUE(remote.Connected());
+        EXPECT_EQ(LoadCatalogRows(remote), odbc);
+    }
 }
 
 TEST_F(MonitorCatalogTest, WithoutZeropTheDecimalsStayEmptyAndPickerSendsTables) {

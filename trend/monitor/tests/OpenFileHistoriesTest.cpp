@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 std::string Stored(const std::string &name) {
@@ -130,6 +132,35 @@ TEST(OpenFileHistories, FolderEntriesAnchorsClicksAndClear) {
     EXPECT_FALSE(registry.ValueExists("FolderTest"));
     list.GetHistories("");
     EXPECT_TRUE(list.Items().empty());
+}
+
+// Folder entries below an anchor, one per folder in the order of their most recent file; a menu
+// that went away is no longer referred to.
+TEST(OpenFileHistories, FolderAnchorAndAMenuThatWentAway) {
+    TOpenFileHistories list;
+    list.SelfKeyName = "FolderAnchorTest";
+    list.AddHistory("/one/a.kdt");
+    list.AddHistory("/two/b.kdt");
+    list.AddHistory("/one/c.kdt");
+    list.UpDate(); // c, b, a
+    QMenu menu;
+    menu.addAction("before");
+    QAction *anchor = menu.addAction("anchor");
+    menu.addAction("after");
+    anchor->setVisible(false);
+    list.SetUpFolderItem(anchor);
+    list.GetHistories("");
+    EXPECT_TRUE(anchor->isVisible());
+    EXPECT_EQ(Captions(menu), (std::vector<std::string>{"before", "anchor", "&0 /one", "&1 /two", "after"}));
+    EXPECT_EQ(menu.actions()[2]->data().toInt(), 0);
+    EXPECT_EQ(menu.actions()[3]->data().toInt(), 1);
+
+    auto files = std::make_unique<QMenu>();
+    list.SetSubFileItem(files.get());
+    files.reset();
+    EXPECT_EQ(list.SubFileItem(), nullptr);
+    list.GetHistories(""); // nothing is added to the menu that went away
+    EXPECT_EQ(menu.actions().size(), 7);
 }
 
 TEST(OpenFileHistories, EmptyListLeavesHiddenAnchorsHidden) {

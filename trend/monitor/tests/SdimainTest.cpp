@@ -19,7 +19,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -203,6 +206,26 @@ TEST(Sdimain, RendersTheMainWindow) {
     EXPECT_FALSE(form.Action("SelectRTCol")->isEnabled());
     EXPECT_FALSE(form.Action("ConnectKv")->isChecked());
     EXPECT_FALSE(form.Action("HelpContents1")->isEnabled());
+}
+
+// The tool bar's buttons are the menus' own actions, in the order of their groups: a button and
+// its menu command are one command.
+TEST(Sdimain, ToolButtonsAreTheMenuCommands) {
+    TSDIAppForm form({});
+    std::vector<std::string> buttons;
+    for (QAction *a : form.ToolBar1->actions())
+        buttons.push_back(a->isSeparator() ? "|" : a->objectName().toStdString());
+    EXPECT_EQ(buttons, (std::vector<std::string>{"FileNew1", "FileOpen1", "FileSave1", "|", "ConnectDB1", "SelectCOL",
+                                                 "|", "SetItem1", "|", "ConnectKv", "SelectRTCol", "|", "ConnectCSV2",
+                                                 "|", "SetTimeB", "|", "Print1", "|", "ReadCSV", "SaveCSV", "CopyBMP",
+                                                 "|", "actEditLine", "|", "Action1", "OpenFTP"}));
+    std::set<QAction *> inMenus;
+    for (QMenu *menu : form.menuBar()->findChildren<QMenu *>())
+        for (QAction *a : menu->actions())
+            inMenus.insert(a);
+    for (const char *name : {"FileNew1", "FileOpen1", "FileSave1", "ConnectDB1", "SelectCOL", "SetItem1", "ConnectKv",
+                             "SelectRTCol", "SetTimeB", "Print1", "actEditLine"})
+        EXPECT_TRUE(inMenus.count(form.Action(name))) << name;
 }
 
 } // namespace

@@ -140,6 +140,11 @@ TEST_F(UiLanguage, ModuleLookupReplacesTheOwnExtension) {
     MakeModule(fFolder.File("KvTrend.ENU"));
     ASSERT_NE(LoadLanguageModuleFor(fFolder.File("KvTrend.so"), "ENU"), nullptr);
     EXPECT_EQ(LoadLanguageModuleFor(fFolder.File("Missing.so"), "ENU"), nullptr);
+    // Neither ENU nor EN: no other file of the module's name serves.
+    for (const char *other : {"Other.qm", "Other", "Other.ENU.qm", "Other.EN.qm"}) {
+        MakeModule(fFolder.File(other));
+        EXPECT_EQ(LoadLanguageModuleFor(fFolder.File("Other.so"), "ENU"), nullptr) << other;
+    }
     EXPECT_EQ(LoadLanguageModuleFor(fFolder.File("KvTrend.so"), ""), nullptr);
     TSampleForm other;
     EXPECT_EQ(other.windowTitle(), QStringLiteral("Pen settings"));

@@ -6,6 +6,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogDriver.h"
+#include "shared/remote/sql/AbstractSQL.h"
 #include "shared/services/xml/Encoding.h"
 #include "spc/charts/alarmlist/KSAlarmListFormU.h"
 #include "spc/charts/alarmlist/KSAlarmODBCU.h"
@@ -171,6 +172,44 @@ TEST_F(AlarmList, TheRowAtThePeriodsStartIsListedOverOdbc) {
                                                              "2031/01/04|処置|midnight|#c0c0c0", "|||"}));
 }
 
+// A source that fails is said in a box from each of the form's own ways to reload; the program
+// holding the form goes on. The remote server's error reaches a caller of LoadList itself.
+TEST_F(AlarmList, ASourceThatFailsIsSaidFromTheButtonsAndTheSelector) {
+    const int port = Server->Port();
+    Server.reset();
+    struct TCase {
+        std::string Dsn, Box;
+    };
+    for (const TCase &c : {TCase{"*127.0.0.1", "remote SQLite server 127.0.0.1:" + std::to_string(port) +
+                                                   " does not answer"},
+                           TCase{"KvNoSuchAlarmSource", "sql error : "}}) {
+        SCOPED_TRACE(c.Dsn);
+        TKSAlarmListForm form;
+        form.FRemotePort = port;
+        form.Settings = Settings(c.Dsn);
+        form.FillListKinds();
+        for (const char *way : {"Button2", "Button1", "ComboBox1"}) {
+            SCOPED_TRACE(way);
+            ClearRecordedMessages();
+            if (std::string(way) == "ComboBox1")
+                emit form.Selector()->currentIndexChanged(1);
+            else
+                form.findChild<QPushButton *>(way)->click();
+            ASSERT_EQ(RecordedMessages().size(), 1u);
+            EXPECT_EQ(RecordedMessages()[0].Text, c.Box);
+            EXPECT_EQ(form.Grid()->rowCount(), 1);
+        }
+        ClearRecordedMessages();
+        if (c.Dsn.starts_with("*")) {
+            EXPECT_THROW(form.LoadList(), ESQLerror);
+            EXPECT_TRUE(RecordedMessages().empty());
+        } else {
+            form.LoadList();
+            EXPECT_EQ(RecordedMessages().size(), 1u);
+        }
+    }
+}
+
 TEST_F(AlarmList, SelectorPeriodControlsAndDocument) {
     TKSAlarmListForm form;
     form.Japanese = true;
@@ -251,6 +290,29 @@ TEST_F(AlarmList, DataSourceDialog) {
     EXPECT_EQ(record.Ttables[3].Key, 2);
     EXPECT_EQ(record.Ttables[3].Condition, "where 1 = 1\r\norder by E_DATE");
     EXPECT_EQ(record.DefaultDays, 7);
+}
+
+// A remote server that does not answer the table list is said when the name's field is left
+// and on OK; the dialog stays open and Cancel keeps the record.
+TEST_F(AlarmList, DataSourceDialogSaysARemoteServerThatDoesNotAnswer) {
+    const int port = Server->Port();
+    Server.reset();
+    Todbc record = Settings("*127.0.0.1");
+    const Todbc before = record;
+    TKSAlarmODBC dialog(record, true, port);
+    const std::string box = "remote SQLite server 127.0.0.1:" + std::to_string(port) + " does not answer";
+    TDialogDriver::OnNextModal([&](QDialog &d) {
+        dialog.ComboBox1Exit();
+        ASSERT_FALSE(RecordedMessages().empty());
+        EXPECT_EQ(RecordedMessages().back().Text.rfind(box, 0), 0u) << RecordedMessages().back().Text;
+        ClearRecordedMessages();
+        TDialogDriver::Click(d, "OK");
+        ASSERT_EQ(RecordedMessages().size(), 1u);
+        EXPECT_EQ(RecordedMessages()[0].Text.rfind(box, 0), 0u) << RecordedMessages()[0].Text;
+        TDialogDriver::Click(d, "Button2");
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(record, before);
 }
 
 // The English dialog: a data source that is not listed is refused, one typed in another case is

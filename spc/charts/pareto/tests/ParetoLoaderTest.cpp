@@ -164,6 +164,26 @@ TEST_F(ParetoDb, StatementsAreSummedAndFailuresKeepTheChart) {
     EXPECT_EQ(messages[1].Text, "データソース名が不正です");
 }
 
+// The remote road's failures: a statement the server refuses, after one it answered, and a
+// server that has gone; each keeps the chart and says "SQL文が不正です".
+TEST_F(ParetoDb, RemoteFailuresKeepTheChart) {
+    auto server = std::make_unique<TSqliteServer>(Db);
+    ASSERT_TRUE(server->Start("127.0.0.1", 0));
+    Loader.FRemotePort = server->Port();
+    auto two = Load("*127.0.0.1", "select 'A', 1\r\n---\r\nselect 'A', 2 union all select 'B', 'x'\r\n---\r\n");
+    ASSERT_TRUE(two);
+    EXPECT_EQ(Sums(*two), (std::map<std::string, double>{{"A", 3}}));
+    EXPECT_FALSE(Load("*127.0.0.1", "select 'A', 1\r\n---\r\nselect nonsense from nowhere\r\n---\r\n"));
+    server.reset();
+    EXPECT_FALSE(Load("*127.0.0.1", "select 'A', 1\r\n---\r\n"));
+    EXPECT_FALSE(Load("*127.0.0.1:notaport", "select 'A', 1\r\n---\r\n")) << "a port that is no port";
+    const auto messages = RecordedMessages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].Text, "SQL文が不正です");
+    EXPECT_EQ(messages[1].Text, "SQL文が不正です");
+    EXPECT_EQ(messages[2].Text, "SQL文が不正です");
+}
+
 TEST(ParetoStatements, SplitAndDates) {
     EXPECT_EQ(SplitChartStatements("a\r\n---\r\nb\r\n---\r\ntail"),
               (std::vector<std::string>{"a\r\n\r\n", "b\r\n\r\n"}));

@@ -2,6 +2,7 @@
 // and scale checks, the rule grid, the period buttons and checks, the CSV settings and the query
 // the table picker builds.
 #include "spc/charts/pnp/PnPDialogs.h"
+#include "outside/sqliteserver/SqliteServer.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 #include "shared/remote/sql/SqlText.h"
@@ -12,6 +13,7 @@
 #include "testing/TempFolder.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -140,8 +142,12 @@ TEST_F(PnPDialogs, RuleSetWritesTheGridAndTheScript) {
         QTableWidget *grid = dialog.Grid();
         grid->item(9, 0)->setText("7a");
         grid->item(9, 3)->setText("七");
-        grid->item(10, 0)->setText("1e300");
-        grid->item(11, 0)->setText("-3e9");
+        grid->item(10, 0)->setText("99999999999");
+        grid->item(11, 0)->setText("-99999999999");
+        grid->item(12, 0)->setText("1e3");
+        grid->item(13, 0)->setText(" 2e1x");
+        grid->item(14, 0)->setText("2.9");
+        grid->item(15, 0)->setText("");
         TDialogDriver::ChooseColor(0x00FF00);
         dialog.ChooseColor(9);
         EXPECT_EQ(grid->item(9, 1)->text().toStdString(), "00ff00");
@@ -154,6 +160,11 @@ TEST_F(PnPDialogs, RuleSetWritesTheGridAndTheScript) {
     // A rule number no integer holds stays at the nearest end.
     EXPECT_EQ(rules[10].RuleNo, std::numeric_limits<int>::max());
     EXPECT_EQ(rules[11].RuleNo, std::numeric_limits<int>::lowest());
+    // The number is a whole number: its leading digits, 0 without any.
+    EXPECT_EQ(rules[12].RuleNo, 1);
+    EXPECT_EQ(rules[13].RuleNo, 2);
+    EXPECT_EQ(rules[14].RuleNo, 2);
+    EXPECT_EQ(rules[15].RuleNo, 0);
     EXPECT_EQ(s.TCLRule, "proc Func {i} { return 0 }");
 }
 
@@ -384,6 +395,51 @@ TEST_F(PnPDialogs, TablePickerBuildsTheQuery) {
                                 "and \"TM\" <= :tto\r\n---");
     EXPECT_TRUE(form.Props.DBConnect);
     EXPECT_FALSE(form.Props.CSVConnect);
+}
+
+// The table picker over the remote SQLite server lists its tables and a table's columns; a
+// server whose file is no database leaves the lists empty and says why.
+TEST_F(PnPDialogs, TablePickerOverTheRemoteServer) {
+    TTempFolder folder;
+    std::string out;
+    ASSERT_EQ(RunProgram({"sqlite3", folder.File("t.db"), "create table T (TM real, KEYCOL text, NCOL int, NPCOL int)"},
+                         &out),
+              0);
+    folder.Write("garbage.db", std::string(4096, 'x'));
+    for (bool garbage : {false, true}) {
+        SCOPED_TRACE(garbage ? "no database" : "database");
+        ClearRecordedMessages();
+        TSqliteServer server(folder.File(garbage ? "garbage.db" : "t.db"));
+        ASSERT_TRUE(server.Start("127.0.0.1", 0));
+        TChartTableChoice choice{"*127.0.0.1", "", "", "", "", {}};
+        TChartTableSet picker(choice, {{"Key", ""}, {"n", ""}, {"np", ""}, {"Where", ""}}, server.Port());
+        auto *table = picker.findChild<QComboBox *>("Table");
+        ASSERT_NE(table, nullptr);
+        if (garbage) {
+            EXPECT_EQ(table->count(), 0);
+            ASSERT_FALSE(RecordedMessages().empty());
+            EXPECT_NE(RecordedMessages().back().Text.find("not a database"), std::string::npos)
+                << RecordedMessages().back().Text;
+            continue;
+        }
+        ASSERT_EQ(table->count(), 1);
+        EXPECT_EQ(table->itemText(0).toStdString(), "T");
+        TDialogDriver::OnNextModal([](QDialog &d) {
+            TDialogDriver::SetItemIndex(d, "Table", 0);
+            TDialogDriver::Click(d, "Cancel");
+        });
+        picker.Execute();
+        EXPECT_EQ(picker.Grid()->rowCount(), 4);
+        EXPECT_EQ(picker.Grid()->item(1, 1)->text().toStdString(), "KEYCOL");
+        EXPECT_TRUE(RecordedMessages().empty());
+    }
+    // A source text whose port is no port: said, the lists empty, the picker open.
+    ClearRecordedMessages();
+    TChartTableChoice choice{"*127.0.0.1:notaport", "", "", "T", "", {}};
+    TChartTableSet picker(choice, {{"Key", ""}}, 0);
+    EXPECT_EQ(picker.findChild<QComboBox *>("Table")->count(), 0);
+    ASSERT_FALSE(RecordedMessages().empty());
+    EXPECT_NE(RecordedMessages().back().Text.find("the port is not a number"), std::string::npos);
 }
 
 } // namespace

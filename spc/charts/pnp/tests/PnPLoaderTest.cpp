@@ -180,10 +180,13 @@ TEST_F(PnPDb, StatementsFailuresAndTheWebError) {
     Props.DBSQL = "select nonsense from nowhere\r\n---\r\n";
     EXPECT_FALSE(Db_(Dsn));
     EXPECT_FALSE(Db_("NoSuchSource"));
+    // A remote source whose port is no port: said, not raised out of the button that loaded.
+    EXPECT_FALSE(Db_("*127.0.0.1:notaport"));
     auto messages = RecordedMessages();
-    ASSERT_EQ(messages.size(), 2u);
+    ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0].Text, PnPBadSqlText);
     EXPECT_EQ(messages[1].Text, PnPBadDataSourceText);
+    EXPECT_NE(messages[2].Text.find("the port is not a number"), std::string::npos) << messages[2].Text;
 
     TLoopbackHttp http([&](const THttpSeen &) { return TLoopbackHttp::Reply(500, "broken"); });
     TPnPWebRoad road{[] { return std::string(); }, http.Base()};

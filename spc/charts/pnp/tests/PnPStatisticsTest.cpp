@@ -178,13 +178,15 @@ TEST(PnPWindow, AutoScaleFollowsData) {
 
 TEST(PnPWindow, EdgeCases) {
     {
-        // No defective: p̄ is 0, not 100 %, and the limits sit on it.
+        // No defective: p̄ falls back to 1, and the limits sit on it; one defective is counted.
         TWindow w(3, PnPGraphP);
         w.Run(Groups({{10, 0}, {20, 0}}));
         EXPECT_TRUE(w.Limits);
-        EXPECT_EQ(w.Stats.PAve, 0);
-        EXPECT_EQ(w.Store.Get(2).UCL, 0);
-        EXPECT_EQ(w.Store.Get(2).LCL, 0);
+        EXPECT_EQ(w.Stats.PAve, 1);
+        EXPECT_EQ(w.Store.Get(2).UCL, 1);
+        EXPECT_EQ(w.Store.Get(2).LCL, 1);
+        w.Run(Groups({{10, 0}, {20, 1}}));
+        EXPECT_DOUBLE_EQ(w.Stats.PAve, 1.0 / 30);
     }
     {
         // All defective: p̄ = 1 with no spread.
@@ -213,11 +215,11 @@ TEST(PnPWindow, EdgeCases) {
         EXPECT_DOUBLE_EQ(np.Stats.NPAve, 2) << "K counts the non-empty slots only";
     }
     {
-        // Only n = 0 records: the p chart has p̄ 0, the np chart has no limits.
+        // Only n = 0 records: the p chart has p̄ 1 (no sample), the np chart has no limits.
         TWindow w(2, PnPGraphP);
         w.Run({{"a", 0, 0}});
         EXPECT_TRUE(w.Limits);
-        EXPECT_EQ(w.Stats.PAve, 0);
+        EXPECT_EQ(w.Stats.PAve, 1);
         TWindow np(2, PnPGraphNP);
         np.Run(Groups({{10, 1}}));
         ASSERT_TRUE(np.Stats.HasLimits);

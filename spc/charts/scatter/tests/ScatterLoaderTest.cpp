@@ -2,6 +2,7 @@
 // ODBC driver, the remote SQLite stand-in and the web server's SPC data service giving the
 // same points; two-column results, statement splitting and failures.
 #include "spc/charts/scatter/ScatterLoader.h"
+#include "spc/charts/scatter/ScatterChartU.h"
 #include "outside/sqliteserver/SqliteServer.h"
 #include "platform/system/MessageBox.h"
 #include "shared/services/net/tests/LoopbackHttp.h"
@@ -115,6 +116,32 @@ TEST_F(ScatterDb, FailuresGiveWhatWasReadBefore) {
     EXPECT_EQ(Load("*127.0.0.1", "select 'a', 1, 2\r\n---\r\nselect nonsense from nowhere\r\n---\r\n"),
               (TScatterPoints{{"a", 1, 2}}));
     EXPECT_TRUE(RecordedMessages().back().Text.starts_with("SQLError:"));
+    ClearRecordedMessages();
+    EXPECT_TRUE(Load("*127.0.0.1:notaport", "select 'a', 1, 2\r\n---\r\n").empty()) << "a port that is no port";
+    ASSERT_FALSE(RecordedMessages().empty());
+    EXPECT_NE(RecordedMessages().back().Text.find("the port is not a number"), std::string::npos);
+}
+
+// A period set on the form with a database behind it is asked of the database, through ODBC
+// and through the remote server.
+TEST_F(ScatterDb, APeriodSetOnTheFormIsAskedOfTheDatabase) {
+    TSqliteServer server(Db);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    for (bool remote : {false, true}) {
+        SCOPED_TRACE(remote ? "remote server" : "ODBC");
+        TScatterChartForm form;
+        form.Loader.FRemotePort = server.Port();
+        form.Settings.DBDSN = remote ? "*127.0.0.1" : Dsn;
+        form.Settings.DBConnect = true;
+        form.SamplingTimeSet(From, To);
+        form.SetSQL(std::string("select CODE, T, Y from ") + (remote ? "M" : "MT") +
+                    " where PTIME >= :tfrom and PTIME <= :tto\r\n---\r\n");
+        EXPECT_EQ(form.Points, (TScatterPoints{{"試料1", 20.5, 3.1}, {"B", 22, 3.6}, {"C", 25.25, 4.4}}));
+        // 07:12 to 15:36 of the first day: B and C.
+        form.SamplingTimeSet(From + 0.3, From + 0.65);
+        EXPECT_EQ(form.Points, (TScatterPoints{{"B", 22, 3.6}, {"C", 25.25, 4.4}}));
+        EXPECT_TRUE(RecordedMessages().empty());
+    }
 }
 
 } // namespace

@@ -158,7 +158,8 @@ TEST_F(ChartOutput, PrintedPageIsTheChartInLandscape) {
     ASSERT_EQ(RunProgram({"pdftoppm", "-r", "30", "-png", "-singlefile", pdf, folder.File("page")}), 0);
     QImage page(QString::fromStdString(folder.File("page.png")));
     ASSERT_FALSE(page.isNull());
-    // The chart keeps its shape: the extent of what is not white has the page bitmap's aspect.
+    // Seven printer pixels a page pixel across and eight down: the extent of what is not white
+    // has the page bitmap's aspect times 7/8.
     int left = page.width(), right = -1, top = page.height(), bottom = -1;
     for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x)
@@ -170,7 +171,7 @@ TEST_F(ChartOutput, PrintedPageIsTheChartInLandscape) {
             }
     ASSERT_GT(right, left);
     const double aspect = double(right - left + 1) / (bottom - top + 1);
-    EXPECT_NEAR(aspect, double(Chart().FBitmap.Width()) / Chart().FBitmap.Height(), 0.08);
+    EXPECT_NEAR(aspect, 7.0 * Chart().FBitmap.Width() / (8.0 * Chart().FBitmap.Height()), 0.08);
 }
 
 TEST_F(ChartOutput, SpreadsheetColumnsAndPicture) {

@@ -9,6 +9,7 @@
 #include "outside/sqliteserver/SqliteServer.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
+#include "testing/TempFolder.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -267,6 +268,30 @@ TEST_F(AlarmDialogs, ColourTablesAreWrittenBackUpToTheFirstIncompleteRow) {
     EXPECT_EQ(TAlarmListDlg::CommentTypeNames(Source.Dsn(), "", "", "KP_Event_Cmt", 0)[2], "seven")
         << "the second row's name, whatever its type";
     EXPECT_EQ(TAlarmListDlg::CommentTypeNames("", "", "", "", 0)[3], "その他");
+}
+
+// The history's comment type names through the remote server; a server whose file is no
+// database says so and leaves the names empty.
+TEST_F(AlarmDialogs, HistoryCommentNamesOverTheRemoteServer) {
+    Source.Shell("create table KP_Event_Cmt (ETYPE integer, ENAME text, Cmt text, SubCmt text);"
+                 "insert into KP_Event_Cmt values (7, 'seven', 'c7', 's7'), (3, 'three', 'c3', '');");
+    TTempFolder folder;
+    folder.Write("garbage.db", std::string(4096, 'x'));
+    for (bool garbage : {false, true}) {
+        SCOPED_TRACE(garbage ? "no database" : "database");
+        ClearRecordedMessages();
+        TSqliteServer server(garbage ? folder.File("garbage.db") : Source.File());
+        ASSERT_TRUE(server.Start("127.0.0.1", 0));
+        const std::array<std::string, 17> names =
+            TAlarmListDlg::CommentTypeNames("*127.0.0.1", "", "", "KP_Event_Cmt", server.Port());
+        EXPECT_EQ(RecordedMessages().size(), garbage ? 1u : 0u);
+        const std::array<std::string, 17> none{};
+        if (garbage)
+            EXPECT_EQ(names, none);
+        else
+            EXPECT_EQ(names, TAlarmListDlg::CommentTypeNames(Source.Dsn(), "", "", "KP_Event_Cmt", 0));
+        EXPECT_EQ(names[1], garbage ? "" : "seven");
+    }
 }
 
 TEST_F(AlarmDialogs, HistoryListShowsAlarmsAndEventsByLayout) {

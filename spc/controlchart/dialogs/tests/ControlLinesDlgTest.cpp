@@ -64,8 +64,11 @@ TEST_F(ControlLines, SavingIntoASlotStoresTheCurrentLinesAndTheTime) {
     EXPECT_EQ(History[2].cl, 10);
     EXPECT_EQ(History[2].ucl, 12.5);
     EXPECT_EQ(History[2].lcl, 7.5);
-    // Stored as shown: to the second.
-    EXPECT_NEAR(History[2].time, before, 2.0 / 86400);
+    // Stored as shown: to the second, between the seconds before and after the save however long
+    // the save took.
+    const TDateTime after = Now();
+    EXPECT_GE(History[2].time, std::floor(before * 86400) / 86400);
+    EXPECT_LE(History[2].time, after);
     EXPECT_DOUBLE_EQ(std::round(History[2].time * 86400), History[2].time * 86400);
 }
 

@@ -278,6 +278,50 @@ TEST(SpcPaint, EventMarksOnTheLotAxis) {
     EXPECT_EQ(chart.Count({x.Left, x.Bottom - 12, x.Right, x.Bottom}, clRed), 0);
 }
 
+// A run of marks of one lot: the control chart counts it over every event, the multi chart from
+// the last mark drawn, so an event off the axis between two of one lot breaks only the first.
+TEST(SpcPaint, ARunOfEventMarksAfterOneNotDrawn) {
+    for (bool multi : {false, true}) {
+        SCOPED_TRACE(multi ? "multi chart" : "control chart");
+        TTestChart chart;
+        chart.bMultiChartGrid = multi;
+        *chart.FEventData.AddRec() = {0, "L03", 2};
+        *chart.FEventData.AddRec() = {0, "nowhere", 1};
+        *chart.FEventData.AddRec() = {0, "L03", 4};
+        *chart.FEventData.AddRec() = {0, "L05", 4};
+        chart.LoadLots(10, 5);
+        const int at = LotToPixel(chart.FXRect, 3, 10, 10, 0);
+        EXPECT_EQ(chart.FEventData.Items(0)->ex, at);
+        EXPECT_EQ(chart.FEventData.Items(2)->ex, multi ? at + 6 : at);
+        EXPECT_EQ(chart.FEventData.Items(3)->ex, LotToPixel(chart.FXRect, 5, 10, 10, 0));
+    }
+}
+
+// A value line in the bottom 12 pixels of the second chart: left out by the control chart, whose
+// grid keeps clear of the event strip there too, drawn by the multi chart.
+TEST(SpcPaint, AValueLineNearTheSecondChartsBottom) {
+    for (bool multi : {false, true}) {
+        SCOPED_TRACE(multi ? "multi chart" : "control chart");
+        TTestChart chart;
+        chart.LoadSubgroups(25, 5);
+        chart.bMultiChartGrid = multi;
+        const TRect &r = chart.FRRect;
+        TCanvas &c = chart.FBitmap.Canvas();
+        c.Brush.Color = chart.FBackColor;
+        c.FillRect(r);
+        // Lines at 1, 2, ... over a span of 0 .. 20; the line at 1 stands within 12 pixels of
+        // the bottom, the one at 2 above them.
+        const double span = 20, centre = span / 2;
+        const int low = ValueToPixel(r, 1, centre, span), next = ValueToPixel(r, 2, centre, span);
+        ASSERT_LT(low, r.Bottom);
+        ASSERT_GE(low, r.Bottom - 12);
+        ASSERT_LT(next, r.Bottom - 12);
+        chart.ScalPrint(r, 0, 20, 1800, 0, 300, 1, span, centre);
+        EXPECT_GT(chart.Count({r.Left, next, r.Right, next + 1}, clMedGray), 20);
+        EXPECT_EQ(chart.Count({r.Left, low, r.Right, low + 1}, clMedGray) > 20, multi);
+    }
+}
+
 TEST(SpcPaint, RuleLabelsAtTheStartOrTheEndOfEachRun) {
     TTestChart chart;
     chart.LoadSubgroups(8, 5);

@@ -3,8 +3,10 @@
 // the marks kept in order, and the year's IDs used up.
 #include "ChartTestSupport.h"
 
+#include "outside/sqliteserver/SqliteServer.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "spc/controlchart/panel/EventDlg.h"
 
@@ -160,4 +162,41 @@ TEST_F(ChartEvents, LoadedEventsAreCutToWhatTheViewCanPlace) {
     Chart.FTimeWidth = 1800;
     Chart.LoadEventLog();
     EXPECT_EQ(Chart.FEventData.Count(), 3) << "time axis: every event of the window";
+}
+
+// A click on an event mark whose comment types or stored row cannot be read, through ODBC and
+// through the remote SQLite server: the error in a box, no dialog, the mark as it was.
+TEST_F(ChartEvents, AMarkClickedOverATableThatCannotBeReadSaysTheError) {
+    TSqliteServer server(Source.File());
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    struct TRow {
+        const char *Name;
+        std::string Dsn, CommentTable, LogTable, Said;
+    };
+    const TRow rows[] = {
+        {"ODBC, no comment-type table", Source.Dsn(), "KP_Event_Cmt", "KP_Event_Log", "no table KP_Event_Cmt"},
+        {"remote, no comment-type table", "*127.0.0.1", "KP_Event_Cmt", "KP_Event_Log", "no table KP_Event_Cmt"},
+        {"ODBC, no event table", Source.Dsn(), "", "KP_Gone", "no table KP_Gone"},
+        {"remote, no event table", "*127.0.0.1", "", "KP_Gone", "no table KP_Gone"},
+    };
+    Chart.FRemotePort = server.Port();
+    Chart.FXRect = {100, 0, 400, 100};
+    Chart.FXGrapDrow = true;
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(row.Name);
+        ClearRecordedMessages();
+        Chart.mAlEvDB.DSN = row.Dsn;
+        Chart.mAlEvDB.ecmt_Table = row.CommentTable;
+        Chart.mAlEvDB.elog_Table = row.LogTable;
+        Chart.FEventData.Clear();
+        TEventRec mark;
+        mark.ex = 200;
+        mark.id = 7;
+        *Chart.FEventData.AddRec() = mark;
+        Chart.PaintBox1->OnMouseUp(mbLeft, 0, 201, 95); // on the event strip at the chart's bottom
+        EXPECT_EQ(TDialogDriver::Pending(), 0);
+        ASSERT_EQ(RecordedMessages().size(), 1u);
+        EXPECT_NE(RecordedMessages()[0].Text.find(row.Said), std::string::npos) << RecordedMessages()[0].Text;
+        EXPECT_DOUBLE_EQ(Chart.FEventData.Items(0)->id, 7);
+    }
 }

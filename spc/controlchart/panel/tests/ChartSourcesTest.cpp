@@ -6,9 +6,12 @@
 #include "outside/sqliteserver/SqliteServer.h"
 #include "platform/system/MessageBox.h"
 #include "shared/remote/sql/SqlText.h"
+#include "spc/controlchart/panel/CChart.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -165,6 +168,65 @@ TEST_F(ChartSources, CsvOdbcAndRemoteGiveTheSameChart) {
     remote.LoadDB();
     EXPECT_TRUE(RecordedMessages().empty());
     ExpectSameChart(remote, fromCsv);
+}
+
+// A window set away from the one loaded is asked of the database, through ODBC and through the
+// remote server, from every way that sets the chart's time.
+TEST_F(ChartSources, ATimeSetOutsideTheLoadedWindowReadsTheDatabase) {
+    TSqliteDataSource source(Temp);
+    // A row every 4 minutes from 08:32 to 10:00, its value the minute of the day.
+    std::string inserts;
+    for (int minute = 8 * 60 + 32; minute <= 10 * 60; minute += 4) {
+        char iso[32];
+        std::snprintf(iso, sizeof iso, "2031-01-05 %02d:%02d:00", minute / 60, minute % 60);
+        inserts += "insert into M values ('" + std::string(iso) + "', " + std::to_string(minute) + ");" +
+                   "insert into MN values (" + FloatToFixed16(At2031(minute / 60, minute % 60)) + ", " +
+                   std::to_string(minute) + ");";
+    }
+    source.Shell("create table M (PTIME timestamp, A real);create table MN (PTIME real, A real);" + inserts);
+    TSqliteServer server(source.File());
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    // 08:30 .. 09:00: eight subgroups, 08:32 to 09:00.
+    TGroups due;
+    for (int minute = 8 * 60 + 32; minute <= 9 * 60; minute += 4)
+        due.push_back({double(minute)});
+    struct TWay {
+        const char *Name;
+        std::function<void(TCChart &)> Set;
+    };
+    const TWay ways[] = {
+        {"DateTimeSet at the end", [](TCChart &p) { p.Chart().DateTimeSet(At2031(9, 0), true); }},
+        {"DateTimeSet at the start", [](TCChart &p) { p.Chart().DateTimeSet(At2031(8, 30), false); }},
+        {"RDate", [](TCChart &p) { p.SetRDate("2031/01/05 09:00:00"); }},
+        {"LDate", [](TCChart &p) { p.SetLDate("2031/01/05 08:30:00"); }},
+        {"ValueFromTo at one edge", [](TCChart &p) { p.SetValueFromTo("2031/01/05 09:00:00,R"); }},
+        {"ValueFromTo from and to", [](TCChart &p) { p.SetValueFromTo("2031/01/05 08:30:00,2031/01/05 09:00:00"); }},
+        {"time dialog",
+         [](TCChart &p) {
+             p.Chart().SettingsDialog = [&p](TChartDialog d) {
+                 p.Chart().FTimeDlgTime = At2031(8, 30);
+                 p.Chart().FTimeDlgEnd = false;
+                 return d == TChartDialog::TimeSet;
+             };
+             p.Chart().DateTimeDlg();
+         }},
+    };
+    for (bool remote : {false, true})
+        for (const TWay &way : ways) {
+            SCOPED_TRACE(std::string(remote ? "remote " : "ODBC ") + way.Name);
+            TCChart panel;
+            TControlChart &c = panel.Chart();
+            c.FRemotePort = server.Port();
+            c.FDBP.DataSource = remote ? "*127.0.0.1" : source.Dsn();
+            c.FDBP.sql = std::string("select PTIME, A from ") + (remote ? "MN" : "M") +
+                         " where PTIME >= :tfrom and PTIME <= :tto ---";
+            c.FMaxTime = At2031(10, 0);
+            c.LoadDB();
+            ASSERT_EQ(c.FChartData.Count(), 8);
+            way.Set(panel);
+            EXPECT_EQ(PlottedValues(c), due);
+            EXPECT_TRUE(RecordedMessages().empty());
+        }
 }
 
 // Over the SQLite driver a row kept as "…09:30:00", exactly at the window's start, is the

@@ -1,10 +1,12 @@
 // The multi chart's form on a chart list: the bottom bar's window buttons, the auto update
 // toggle, the readout balloon over a marker and the event popup, and the page rendered.
 #include "EngineFixture.h"
+#include "outside/sqliteserver/SqliteServer.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Snapshot.h"
+#include "platform/ui/StdCtrls.h"
 #include "shared/services/widgets/Balloon.h"
 #include "spc/multichart/panel/MCChart.h"
 #include "spc/multichart/panel/MControlChart.h"
@@ -159,4 +161,39 @@ TEST(MultiChartSample, BothItemsAreReachedThroughTheItemBox) {
     EXPECT_EQ(shown.Uni, "℃");
     EXPECT_GT(shown.CalcXCL, 40);
     EXPECT_TRUE(shown.XVStyle.bCL && shown.XVStyle.bUCL && shown.XVStyle.bLCL);
+}
+
+// An item over the remote SQLite server whose server has gone: the chart-type buttons and the
+// item box say the server's error in a box, and the program goes on.
+TEST(MultiChartRemote, AServerThatWentAwayIsSaidFromTheTypeButtonsAndTheItemBox) {
+    TApplication::Ensure();
+    TTempFolder temp;
+    std::string out;
+    ASSERT_EQ(RunProgram({"sqlite3", temp.File("m.db"), "create table MN (PTIME real, A real, B real);"}, &out), 0)
+        << out;
+    auto server = std::make_unique<TSqliteServer>(temp.File("m.db"));
+    ASSERT_TRUE(server->Start("127.0.0.1", 0));
+    const std::string doc = WriteItemDoc(temp, "r.xml", [](TPFormat &pf) {
+        pf.SetBool("DBConnect", true);
+        pf.SetText("DBDataSource", "*127.0.0.1");
+        pf.SetText("DBSQL", "select PTIME, A, B from MN where PTIME >= :tfrom and PTIME <= :tto\r\n---\r\n");
+    });
+    TMCChart panel;
+    panel.Chart().FRemotePort = server->Port();
+    panel.LoadPFile(WriteChartList(temp, "list.kmc", {{doc, "R"}}));
+    server.reset();
+    ClearRecordedMessages();
+    for (const char *name : {"SpeedButton2", "SpeedButton3", "SpeedButton5"}) {
+        SCOPED_TRACE(name);
+        panel.Form().findChild<QAbstractButton *>(name)->click();
+        ASSERT_FALSE(RecordedMessages().empty());
+        EXPECT_NE(RecordedMessages().back().Text.find("does not answer"), std::string::npos)
+            << RecordedMessages().back().Text;
+        ClearRecordedMessages();
+    }
+    auto *items = panel.Form().findChild<TComboBox *>("ComboBox1");
+    ASSERT_NE(items, nullptr);
+    items->OnChange();
+    ASSERT_FALSE(RecordedMessages().empty());
+    EXPECT_NE(RecordedMessages().back().Text.find("does not answer"), std::string::npos);
 }

@@ -62,7 +62,7 @@ protected:
     void SetUp() override {
         ClearRecordedMessages();
         Temp.Write("tags.csv", "name,type,value\nP,double,0\nCL,double,50\nUCL,double,60\nLCL,double,40\n"
-                               "A1,double,1\nA2,double,2\nB1,double,3\n");
+                               "A1,double,1\nA2,double,2\nB1,double,3\nC1,double,0\nC2,double,0\nC3,double,0\n");
         setenv("KORVANE_TAGFILE", Temp.File("tags.csv").c_str(), 1);
         unsetenv("KORVANE_TAGSERVER");
         Temp.Write("a.csv", "2031/01/05 10:00:00,1,2\n2031/01/05 10:01:00,2,3\n");
@@ -72,7 +72,8 @@ protected:
         KorCoreApiD::CoreApiDisconnect();
         unsetenv("KORVANE_TAGFILE");
     }
-    void Load(int mode) {
+    // Items a, b, c.. with these listed tags each; the first has the X statistics tags.
+    void Load(int mode, const std::vector<std::vector<std::string>> &lists = {{"A1", "A2"}, {"B1"}}) {
         auto item = [&](const std::string &name, bool stati, std::vector<std::string> tags) {
             return WriteItemDoc(Temp, name, [&](TPFormat &pf) {
                 CsvItem(pf, Temp.File("a.csv"), 2);
@@ -87,9 +88,13 @@ protected:
                     pf.KvTags[static_cast<int>(i) + 1].Name = tags[i];
             });
         };
+        std::vector<std::pair<std::string, std::string>> items;
+        for (size_t i = 0; i < lists.size(); ++i) {
+            const std::string name(1, static_cast<char>('a' + i));
+            items.push_back({item(name + ".xml", i == 0, lists[i]), std::string(1, static_cast<char>('A' + i))});
+        }
         Panel = std::make_unique<TMCChart>();
-        Panel->LoadPFile(WriteChartList(
-            Temp, "list.kmc", {{item("a.xml", true, {"A1", "A2"}), "A"}, {item("b.xml", false, {"B1"}), "B"}}));
+        Panel->LoadPFile(WriteChartList(Temp, "list.kmc", items));
     }
     TTempFolder Temp;
     std::unique_ptr<TMCChart> Panel;
@@ -119,6 +124,22 @@ TEST_F(MultiChartPanel, LiveTagValuesBecomeTheShownItemsLines) {
     EXPECT_EQ(p.CalcXCL, 51.5);
     EXPECT_EQ(c.FParams.Items(1)->TagValues[1], 7.5);
     EXPECT_TRUE(RecordedMessages().empty());
+}
+
+// Items with 2, 0 and 3 listed tags: slots 0, 1 are the first item's, slot 2 the second item's
+// empty first name, slots 3..5 the third item's, and its values reach the third item.
+TEST_F(MultiChartPanel, AnItemWithoutListedTagsTakesOneSharedSlot) {
+    Load(0, {{"A1", "A2"}, {}, {"C1", "C2", "C3"}});
+    TMChartEngine &c = Panel->Chart();
+    ASSERT_EQ(c.FParams.Count(), 3);
+    EXPECT_EQ(c.FParams.Items(0)->KvTagIDs[2], TagId("A2"));
+    EXPECT_EQ(c.FParams.Items(1)->KvTagIDs[1], -1);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(c.FParams.Items(2)->KvTagIDs[i], TagId(("C" + std::to_string(i)).c_str())) << i;
+    Write("C3", 4.25);
+    ASSERT_TRUE(WaitFor([&] { return c.FRData[5] == 4.25; }));
+    c.FOnTimer();
+    EXPECT_EQ(c.FParams.Items(2)->TagValues[3], 4.25);
 }
 
 TEST_F(MultiChartPanel, TheLiveHandshakeModeConsumesItsTrigger) {

@@ -302,6 +302,14 @@ TEST_F(CursorTest, SnapsToDataPoints) {
     EXPECT_EQ(chart->FLineCursorPos, 0);
     chart->fbFitLC = false;
     EXPECT_FALSE(chart->SetLC64(0));
+    // Comparison mode does not snap either.
+    chart->fbFitLC = true;
+    chart->FbDiffTime = true;
+    chart->FLineCursorPos = 0.52;
+    EXPECT_FALSE(chart->SetLC64(0));
+    EXPECT_EQ(chart->FLineCursorI64, -1);
+    EXPECT_EQ(chart->FLineCursorPos, 0.52);
+    chart->FbDiffTime = false;
 }
 
 TEST_F(CursorTest, NearestSnapStopsAfterAPenThatRunsAwayFromTheCursor) {

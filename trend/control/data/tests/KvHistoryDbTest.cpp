@@ -105,6 +105,29 @@ protected:
         return p;
     }
 
+    int Psql(const TPostgresServer &server, const std::string &sql, std::string *output = nullptr) {
+        return RunProgram({"psql", "-q", "-A", "-t", "-h", "127.0.0.1", "-p", std::to_string(server.Port()), "-U",
+                           "postgres", "-d", "postgres", "-c", sql},
+                          output);
+    }
+
+    // The rows of the SQLite table in PostgreSQL, a NULL for the text that is no number.
+    std::string PgSource(const TPostgresServer &server) {
+        std::string sql = "create table hist(t timestamp, a real, b real);";
+        for (int k = 0; k <= 40; ++k) {
+            TCalendarTime c = DecodeDateTime(EncodeDate(2026, 12, 19) + EncodeTime(11, 45, 0) + k * 30.0 / 86400);
+            char ts[64];
+            std::snprintf(ts, sizeof ts, "%04d-%02d-%02d %02d:%02d:%02d", c.Year, c.Month, c.Day, c.Hour, c.Minute,
+                          c.Second);
+            sql += "insert into hist values('" + std::string(ts) + "'," + (k == 21 ? "null" : std::to_string(k)) +
+                   "," + std::to_string(k * 2) + ".5);";
+        }
+        EXPECT_EQ(Psql(server, sql), 0);
+        return AddUserOdbcSource("KvTrendHistPg", "Driver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
+                                                      std::to_string(server.Port()) +
+                                                      "\nDatabase=postgres\nUsername=postgres\nUseDeclareFetch=1\nFetch=7\n");
+    }
+
     TTempFolder Temp;
     std::string Dsn;
     TKvChart chart;
@@ -216,21 +239,7 @@ TEST_F(HistoryDbTest, PostgreSqlSourceKeepsItsOwnUser) {
     if (!server.Started())
         GTEST_SKIP() << "PostgreSQL did not start";
     TPoints sqlite = LoadOdbc();
-    std::string sql = "create table hist(t timestamp, a real, b real);";
-    for (int k = 0; k <= 40; ++k) {
-        TCalendarTime c = DecodeDateTime(EncodeDate(2026, 12, 19) + EncodeTime(11, 45, 0) + k * 30.0 / 86400);
-        char ts[64];
-        std::snprintf(ts, sizeof ts, "%04d-%02d-%02d %02d:%02d:%02d", c.Year, c.Month, c.Day, c.Hour, c.Minute,
-                      c.Second);
-        sql += "insert into hist values('" + std::string(ts) + "'," + (k == 21 ? "null" : std::to_string(k)) + "," +
-               std::to_string(k * 2) + ".5);";
-    }
-    ASSERT_EQ(RunProgram({"psql", "-q", "-h", "127.0.0.1", "-p", std::to_string(server.Port()), "-U", "postgres", "-d",
-                          "postgres", "-c", sql}),
-              0);
-    const std::string pgSource = AddUserOdbcSource(
-        "KvTrendHistPg", "Driver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" + std::to_string(server.Port()) +
-                             "\nDatabase=postgres\nUsername=postgres\nUseDeclareFetch=1\nFetch=7\n");
+    const std::string pgSource = PgSource(server);
     ClearSeries(chart, 0);
     TKvChartData data(chart);
     chart.FODBCDSN = pgSource;
@@ -243,6 +252,67 @@ TEST_F(HistoryDbTest, PostgreSqlSourceKeepsItsOwnUser) {
     TPoints pg = PointsOf(chart, 1), pen2 = PointsOf(chart, 2);
     pg.insert(pg.end(), pen2.begin(), pen2.end());
     EXPECT_EQ(pg, sqlite);
+}
+
+// A link the server dropped under an open connection is made again once and the window read
+// on the new connection.
+TEST_F(HistoryDbTest, AnOdbcLinkLostBeforeTheQueryIsMadeAgainAndTheWindowRead) {
+    TPostgresServer server;
+    if (!server.Started())
+        GTEST_SKIP() << "PostgreSQL did not start";
+    const TPoints expected = LoadOdbc();
+    chart.FODBCDSN = PgSource(server);
+    chart.FODBCUID.clear();
+    chart.FODBCPWD.clear();
+    ClearSeries(chart, 0);
+    TKvChartData data(chart);
+    ASSERT_TRUE(data.OpenDB());
+    data.BuildQueries();
+    std::string killed;
+    ASSERT_EQ(Psql(server,
+                   "select pg_terminate_backend(pid, 10000) from pg_stat_activity "
+                   "where backend_type = 'client backend' and pid <> pg_backend_pid();",
+                   &killed),
+              0);
+    ASSERT_EQ(killed, "t\n");
+    data.LoadHistory(0);
+    EXPECT_TRUE(data.FLoadNotes.empty()) << data.FLoadNotes;
+    TPoints pg = PointsOf(chart, 1), pen2 = PointsOf(chart, 2);
+    pg.insert(pg.end(), pen2.begin(), pen2.end());
+    EXPECT_EQ(pg, expected);
+}
+
+// The remote client makes a dropped link again itself; a server that stays away is said.
+TEST_F(HistoryDbTest, ARemoteServerRestartedOrGoneUnderTheChart) {
+    const TPoints expected = LoadOdbc();
+    for (bool restarted : {true, false}) {
+        SCOPED_TRACE(restarted ? "restarted" : "gone");
+        auto server = std::make_unique<TSqliteServer>(Temp.File("real.db"));
+        ASSERT_TRUE(server->Start("127.0.0.1", 0));
+        const int port = server->Port();
+        ClearSeries(chart, 0);
+        TKvChartData data(chart);
+        chart.FODBCDSN = "*127.0.0.1";
+        data.FmDB = std::make_unique<TKvChartDB>();
+        data.FmDB->fRemotePort = port;
+        ASSERT_TRUE(data.OpenDB());
+        data.BuildQueries();
+        server.reset();
+        if (restarted) {
+            server = std::make_unique<TSqliteServer>(Temp.File("real.db"));
+            ASSERT_TRUE(server->Start("127.0.0.1", port));
+        }
+        data.LoadHistory(0);
+        TPoints p = PointsOf(chart, 1), q = PointsOf(chart, 2);
+        p.insert(p.end(), q.begin(), q.end());
+        if (restarted) {
+            EXPECT_TRUE(data.FLoadNotes.empty()) << data.FLoadNotes;
+            EXPECT_EQ(p, expected);
+        } else {
+            EXPECT_NE(data.FLoadNotes.find("connection lost"), std::string::npos) << data.FLoadNotes;
+            EXPECT_TRUE(p.empty());
+        }
+    }
 }
 
 TEST_F(HistoryDbTest, SlicedLoadsGiveThePointsOfOneStatement) {
