@@ -102,6 +102,25 @@ TEST_F(PrintTest, GridCellsTakeTheirBackgroundExceptWhite) {
     EXPECT_EQ(at(2), QColor(255, 255, 0)) << at(2).name().toStdString();
 }
 
+// A row whose bottom would reach the bottom margin goes to the next page; one that ends a unit
+// above it stays.
+TEST_F(PrintTest, GridPageBreaksWhenARowWouldReachTheBottomMargin) {
+    for (const auto &[above, pages] : {std::pair{0, 2}, std::pair{1, 1}}) {
+        SCOPED_TRACE(above);
+        TplDrawGrid grid = EventGrid();
+        TplDBGridPrev prev;
+        prev.SetMargin(1, 200);
+        prev.SetCellHeight(100);
+        // Title at 200, data rows at 300, 400 and 500: the third ends at 600.
+        prev.SetMargin(2, prev.PaperHeight() - 600 - above);
+        prev.FGrid = &grid;
+        prev.FDataList = EventTexts();
+        ASSERT_TRUE(prev.MakePages());
+        EXPECT_EQ(prev.CellHeight(), 100);
+        EXPECT_EQ(prev.PageCount(), pages);
+    }
+}
+
 TEST_F(PrintTest, GridFontShrinksUntilTheColumnsFit) {
     TplDrawGrid grid = EventGrid(9);
     TplDBGridPrev prev;
