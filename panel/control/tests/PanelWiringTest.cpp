@@ -118,6 +118,29 @@ TEST_F(PanelWiring, AMenuEntryShowsItsDocumentInItsWindow) {
     EXPECT_EQ(FPanel->View()->RefusedCommands(), 0);
 }
 
+// In a browser page the menu comes from the suite's web server through the panel's download, and
+// an "@" entry names a document beside the menu on that server.
+TEST_F(PanelWiring, InABrowserPageTheMenuComesFromTheWebServer) {
+    TGateFixture web;
+    web.WriteFile("panel.kvp", PanelWithMenu({}));
+    web.WriteFile("plant.kvmn", R"(<KvMenu><GROUP NAME="ROOT"><GROUP NAME="Area"></GROUP><Items>
+<ITEM NAME="Pumps" PATH="@doc\pumps.none" WIN="2"/></Items></GROUP></KvMenu>)");
+    ASSERT_TRUE(web.Start());
+    const std::string base = "http://127.0.0.1:" + std::to_string(web.Port()) + "/";
+    FPanel->SetClientSite(std::make_shared<TFixedClientSite>(base + "page.htm"));
+    TVariant value(std::string("panel.kvp"));
+    ASSERT_TRUE(FPanel->Invoke("SRC", DISPATCH_PROPERTYPUT, std::span<TVariant>(&value, 1)).Ok());
+    Settle();
+    ASSERT_NE(Menu(), nullptr) << Window(0).Host().LoadProblem();
+    ASSERT_EQ(Menu()->topLevelItemCount(), 2) << Window(0).Host().LoadProblem();
+    EXPECT_EQ(Menu()->topLevelItem(0)->text(0), "Area");
+    EXPECT_EQ(Menu()->topLevelItem(1)->text(0), "Pumps");
+    Menu()->ClickItem(Menu()->topLevelItem(1));
+    Settle();
+    EXPECT_TRUE(Window(2).isVisibleTo(FPanel->View()));
+    EXPECT_EQ(Window(2).Host().m_strPath, base + "doc/pumps.none");
+}
+
 TEST_F(PanelWiring, AMenuCommandIsRefusedBeforeTheLoginAndRunsAfterIt) {
     TPanelSecurityRecord security;
     security.Security = true;

@@ -51,6 +51,19 @@ TEST_F(KvSecLoginDialogTest, KeypadEditsThePasswordWithTheCaretAtTheEnd) {
     for (int i = 0; i < 33; ++i)
         d.Press("Key" + std::to_string(i % 10));
     EXPECT_EQ(d.PasswordEdit()->Text(), "01234567890123456789012345678901");
+    // The limit is in bytes of the system code page: 16 double-byte characters fill it, 15 do not.
+    const std::string wide16 = [] {
+        std::string t;
+        for (int i = 0; i < 16; ++i)
+            t += "あ";
+        return t;
+    }();
+    d.PasswordEdit()->SetText(wide16);
+    d.KeypadPress("1");
+    EXPECT_EQ(d.PasswordEdit()->Text(), wide16);
+    d.KeypadPress("BS");
+    d.KeypadPress("1");
+    EXPECT_EQ(d.PasswordEdit()->Text(), wide16.substr(0, wide16.size() - 3) + "1");
     d.PasswordEdit()->SetText(std::string(40, 'k')); // the keyboard is limited too
     EXPECT_EQ(d.PasswordEdit()->Text().size(), 32u);
     d.UserCombo()->SetText(std::string(40, 'u'));

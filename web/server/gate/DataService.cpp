@@ -8,8 +8,10 @@
 #include "web/server/gate/GateStrings.h"
 #include "web/server/gate/RowSetProducers.h"
 #include "web/server/gate/SpcProducers.h"
+#include "web/server/gate/SqlIdentifiers.h"
 #include "web/server/gate/WebDataAccess.h"
 #include "web/server/gate/WebServer.h"
+#include "web/server/gate/WriteGuard.h"
 
 #include "platform/system/CodePage.h"
 
@@ -71,6 +73,42 @@ bool Produce(TWebServer &server, const TDataRequest &request, SQLHSTMT stmt, std
     }
 }
 
+void Refuse(TWebServer &server, const TWebConnectionRef &c, const std::string &reason) {
+    server.Log(0, c.get(), "error KvDATA000: " + reason);
+    c->CloseAfterSend = true;
+    server.SendResponse(c, "HTTP/1.0 403 Forbidden\r\nContent-Type: text/plain\r\nContent-Length: " +
+                               std::to_string(reason.size()) + "\r\n\r\n" + reason);
+}
+
+// The row-set statements of the data-row service: a SELECT each, or an UPDATE that sets
+// constants, which a browser page's event list sends to acknowledge its rows. A server with a
+// security service lets only holders of the write right change rows. False when refused (the
+// client has its reply).
+bool GrantStatements(TWebServer &server, const TWebConnectionRef &c, TDataRequest &request) {
+    if (request.Kind != dkRowSet || !c->DataFlag)
+        return true;
+    std::string text = request.Text;
+    TakeUtf8Marker(text);
+    for (const std::string &statement : SplitDataStatements(text)) {
+        std::string single, table;
+        if (TrySingleSelect(statement, single))
+            continue;
+        if (!TryConstantUpdate(statement, table, single)) {
+            Refuse(server, c,
+                   "the statement is refused: only a SELECT, or an UPDATE of one table that sets constants, runs here");
+            return false;
+        }
+        request.Updates = true;
+    }
+    static TWriteGuard guard;
+    if (request.Updates && !server.Config().SecurityHost.empty() &&
+        !guard.Allowed(c->HeaderText, server.Config().WriteRight)) {
+        Refuse(server, c, "the update is refused: the user does not hold the write right");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool TryParseDataRequest(const std::string &body, TDataRequest &request, std::string &error) {
@@ -109,7 +147,10 @@ bool TryEncodeDataEnvelope(int32_t flag, int32_t readDigest, const std::string &
     return true;
 }
 
-void RunDataRequest(TWebServer &server, const TWebConnectionRef &c, const TDataRequest &request) {
+void RunDataRequest(TWebServer &server, const TWebConnectionRef &c, const TDataRequest &asked) {
+    TDataRequest request = asked;
+    if (!GrantStatements(server, c, request))
+        return;
     TWebDataAccess &access = server.DataAccess();
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     if (access.OdbcMode()) {

@@ -1,5 +1,5 @@
 // The SPC data service ("VuRIZIRIZ") and the data-row service ("KvDATA000") of KvHttpGate: one
-// binary request record with the client's SELECT statements and a time range, whose kind selects
+// binary request record with the client's statements and a time range, whose kind selects
 // how the rows are condensed, and one reply envelope for both that differs only in its flag word.
 #pragma once
 
@@ -24,6 +24,9 @@ struct TDataRequest {
     double From = 0;
     // The statement text up to its NUL.
     std::string Text;
+    // Statements may also be UPDATEs that set constants: granted on the data-row service only,
+    // once every statement was checked and the write right held.
+    bool Updates = false;
 };
 
 // Decodes a request body; false with a reason for a body whose lengths do not fit it.

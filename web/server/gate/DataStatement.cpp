@@ -77,10 +77,15 @@ SQL_TIMESTAMP_STRUCT OleDateToTimestamp(double oleDate) {
     return CalendarToTimestamp(DecodeDateTime(std::floor(oleDate * 86400.0) / 86400.0));
 }
 
-bool TryConvertDataStatement(TWebServer &server, const std::string &statement, std::string &converted,
+bool TryRowSetStatement(const std::string &statement, bool updates, std::string &single) {
+    std::string table;
+    return TrySingleSelect(statement, single) || (updates && TryConstantUpdate(statement, table, single));
+}
+
+bool TryConvertDataStatement(TWebServer &server, const std::string &statement, bool updates, std::string &converted,
                              std::vector<std::string> &names) {
     std::string single;
-    if (!TrySingleSelect(statement, single)) {
+    if (!TryRowSetStatement(statement, updates, single)) {
         server.Log(0, nullptr, "error NotSelect::" + statement);
         return false;
     }

@@ -25,11 +25,14 @@ bool TrySplitDataStatements(TWebServer &server, const std::string &text, std::ve
 // An OLE date as an ODBC timestamp of whole seconds.
 SQL_TIMESTAMP_STRUCT OleDateToTimestamp(double oleDate);
 
-// The statement checked to be one SELECT with its ":name" markers turned into "?" and the names
-// in marker order; false (logged) for any other statement and for more markers than a statement
-// may bind.
-bool TryConvertDataStatement(TWebServer &server, const std::string &statement, std::string &converted,
+// The statement checked to be one SELECT (or, with updates, an UPDATE that sets constants) with
+// its ":name" markers turned into "?" and the names in marker order; false (logged) for any other
+// statement and for more markers than a statement may bind.
+bool TryConvertDataStatement(TWebServer &server, const std::string &statement, bool updates, std::string &converted,
                              std::vector<std::string> &names);
+// The one statement that a row-set request may run: one SELECT, or with updates an UPDATE that
+// sets constants.
+bool TryRowSetStatement(const std::string &statement, bool updates, std::string &single);
 
 // The statement as the driver's narrow calls take it (UTF-8), from UTF-8 or the ANSI code page.
 std::string DriverText(const std::string &text, bool utf8);

@@ -307,7 +307,7 @@ bool RowSetOdbc(TWebServer &server, const TDataRequest &request, SQLHSTMT stmt, 
         }
         std::string sql;
         std::vector<std::string> names;
-        if (!TryConvertDataStatement(server, statement, sql, names))
+        if (!TryConvertDataStatement(server, statement, request.Updates, sql, names))
             return false;
         SQLFreeStmt(stmt, SQL_RESET_PARAMS);
         // Bound buffers: they must live until the execution below.
@@ -367,7 +367,7 @@ bool RowSetBackEnd(TWebServer &server, const TDataRequest &request, const sockad
     int32_t lastColumns = 0;
     for (const std::string &statement : statements) {
         std::string single;
-        if (!TrySingleSelect(statement, single)) {
+        if (!TryRowSetStatement(statement, request.Updates, single)) {
             server.Log(0, nullptr, "error NotSelect::" + LogText(statement, utf8));
             return false;
         }

@@ -52,7 +52,7 @@ bool Execute(TWebServer &server, SQLHSTMT stmt, const std::string &statement, bo
              const char *executeLabel, SQL_TIMESTAMP_STRUCT &from, SQL_TIMESTAMP_STRUCT &to, SQLSMALLINT &columns) {
     std::string sql;
     std::vector<std::string> names;
-    if (!TryConvertDataStatement(server, statement, sql, names))
+    if (!TryConvertDataStatement(server, statement, false, sql, names))
         return false;
     SQLFreeStmt(stmt, SQL_RESET_PARAMS);
     // The bound texts only need to live until the execution below.

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cstring>
 
 static std::string Trim(const std::string &text) {
     size_t a = text.find_first_not_of(" \t\r\n");
@@ -116,6 +117,128 @@ bool TrySingleSelect(const std::string &text, std::string &statement) {
     }
     if (quote)
         return false;
+    statement = t;
+    return true;
+}
+
+namespace {
+
+struct TSqlToken {
+    enum TKind { Word, QuotedName, Text, Marker, Mark } Kind;
+    std::string Value;
+};
+
+bool IsWordByte(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || c == '_' || c == '.' || u >= 0x80;
+}
+
+// The statement's tokens; false for an unclosed quote, a comment, a ";", and a backslash inside
+// quotes, which some drivers read as an escape and so would end the quote elsewhere.
+bool TryTokens(const std::string &t, std::vector<TSqlToken> &tokens) {
+    for (size_t i = 0; i < t.size();) {
+        char c = t[i];
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+        } else if (c == '\'' || c == '"') {
+            std::string value;
+            size_t at = i + 1;
+            for (;; ++at) {
+                if (at >= t.size() || t[at] == '\\')
+                    return false;
+                if (t[at] == c) {
+                    // A doubled quote stands for itself inside a text.
+                    if (at + 1 < t.size() && t[at + 1] == c) {
+                        value += c;
+                        ++at;
+                        continue;
+                    }
+                    break;
+                }
+                value += t[at];
+            }
+            tokens.push_back({c == '\'' ? TSqlToken::Text : TSqlToken::QuotedName, value});
+            i = at + 1;
+        } else if (c == ';' || (c == '-' && i + 1 < t.size() && t[i + 1] == '-') ||
+                   (c == '/' && i + 1 < t.size() && t[i + 1] == '*')) {
+            return false;
+        } else if (c == ':' && i + 1 < t.size() && IsWordByte(t[i + 1])) {
+            size_t end = i + 1;
+            while (end < t.size() && IsWordByte(t[end]))
+                ++end;
+            tokens.push_back({TSqlToken::Marker, t.substr(i + 1, end - i - 1)});
+            i = end;
+        } else if (IsWordByte(c)) {
+            size_t end = i;
+            while (end < t.size() && IsWordByte(t[end]))
+                ++end;
+            tokens.push_back({TSqlToken::Word, t.substr(i, end - i)});
+            i = end;
+        } else {
+            tokens.push_back({TSqlToken::Mark, std::string(1, c)});
+            ++i;
+        }
+    }
+    return true;
+}
+
+bool IsWord(const TSqlToken &token, const char *word) {
+    return token.Kind == TSqlToken::Word && strcasecmp(token.Value.c_str(), word) == 0;
+}
+
+bool IsName(const TSqlToken &token) {
+    return token.Kind == TSqlToken::QuotedName ||
+           (token.Kind == TSqlToken::Word && !std::isdigit(static_cast<unsigned char>(token.Value[0])) &&
+            token.Value[0] != '.');
+}
+
+// A term of a set value: a number (its exponent sign is an operator), a text, NULL or a marker.
+bool IsConstant(const TSqlToken &token) {
+    if (token.Kind == TSqlToken::Text || token.Kind == TSqlToken::Marker || IsWord(token, "null"))
+        return true;
+    return token.Kind == TSqlToken::Word &&
+           (std::isdigit(static_cast<unsigned char>(token.Value[0])) || token.Value[0] == '.');
+}
+
+bool IsOperator(const TSqlToken &token) {
+    return token.Kind == TSqlToken::Mark && std::strchr("+-*/|()", token.Value[0]) != nullptr;
+}
+
+} // namespace
+
+bool TryConstantUpdate(const std::string &text, std::string &table, std::string &statement) {
+    std::string t = Trim(text);
+    while (!t.empty() && t.back() == ';')
+        t = Trim(t.substr(0, t.size() - 1));
+    std::vector<TSqlToken> tokens;
+    if (!TryTokens(t, tokens) || tokens.size() < 6 || !IsWord(tokens[0], "update") || !IsName(tokens[1]) ||
+        !IsWord(tokens[2], "set"))
+        return false;
+    for (const TSqlToken &token : tokens)
+        if (IsWord(token, "select"))
+            return false;
+    size_t at = 3;
+    for (;;) {
+        if (at + 2 >= tokens.size() || !IsName(tokens[at]) || tokens[at + 1].Kind != TSqlToken::Mark ||
+            tokens[at + 1].Value != "=")
+            return false;
+        at += 2;
+        bool terms = false;
+        for (; at < tokens.size() && !IsWord(tokens[at], "where") &&
+               !(tokens[at].Kind == TSqlToken::Mark && tokens[at].Value == ",");
+             ++at) {
+            if (IsConstant(tokens[at]))
+                terms = true;
+            else if (!IsOperator(tokens[at]))
+                return false;
+        }
+        if (!terms)
+            return false;
+        if (at >= tokens.size() || IsWord(tokens[at], "where"))
+            break;
+        ++at;
+    }
+    table = tokens[1].Value;
     statement = t;
     return true;
 }

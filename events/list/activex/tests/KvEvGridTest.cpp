@@ -6,6 +6,7 @@
 #include "GateTestSupport.h"
 #include "platform/com/ComRegistration.h"
 #include "platform/com/ObjectLoader.h"
+#include "platform/system/MessageBox.h"
 #include "platform/system/Process.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ExtCtrls.h"
@@ -64,11 +65,12 @@ protected:
         TApplication::Release();
     }
 
-    // A settings document over the log: three columns, the query given.
-    std::string WriteDocument(const std::string &name, const std::string &sql) {
+    // A settings document over the log: three columns, the query and update template given.
+    std::string WriteDocument(const std::string &name, const std::string &sql, const std::string &update = "") {
         TEvGridData data;
         data.fData.fDBDsn = Dsn;
         data.fData.fSQL = sql;
+        data.fData.fSQLUp = update;
         const char *captions[] = {"ID", "名前", "Level"};
         const TDataType types[] = {dtFloat, dtString, dtFloat};
         for (int k = 0; k < 3; ++k) {
@@ -270,6 +272,55 @@ TEST_F(EvGridControl, InABrowserPageTheSuitesWebServerServesTheDocumentAndTheRow
     control->Put("SRC", TVariant(std::string("lists/missing.kgr")));
     EXPECT_EQ(control->Grid(), nullptr);
     EXPECT_NE(control->Placeholder(), nullptr);
+    gate.Stop();
+}
+
+// An operator's acknowledgement in a browser page runs the list's update template through the
+// suite's web server over the SQLite log; a template that would do more than set constants is
+// refused there and the operator is told.
+TEST_F(EvGridControl, InABrowserPageTheAcknowledgementIsWrittenThroughTheSuitesWebServer) {
+    Shell(Db, "create table KvACK (ID integer, NAME text, ACK integer);"
+              "insert into KvACK values (1, 'PUMP1', 0), (2, 'TANK''A', 0), (3, 'FAN', 0);");
+    TGateFixture gate;
+    gate.Config.ConnectString = "DSN=" + Dsn + ";UID=;PWD=;";
+    gate.Config.DatabaseAllowed = true;
+    const std::string select = "select ID, NAME, ACK from KvACK order by ID";
+    gate.WriteFile("app/lists/ack.kgr",
+                   ReadFileBytes(WriteDocument("ack.kgr", select, "update KvACK set ACK = :T3 where ID = :1 and NAME = :2")));
+    gate.WriteFile("app/lists/copy.kgr",
+                   ReadFileBytes(WriteDocument("copy.kgr", select, "update KvACK set ACK = :T3, NAME = NAME || 'x' where ID = :1")));
+    ASSERT_TRUE(gate.Start());
+    const std::string base = "http://127.0.0.1:" + std::to_string(gate.Port());
+    auto acks = [&] {
+        std::string out;
+        RunProgram({"/usr/bin/sqlite3", "-batch", Db, "select group_concat(ACK, ',') from (select ACK from KvACK order by ID)"},
+                   &out);
+        return out;
+    };
+    ClearRecordedMessages();
+    TAutoPtr<TKvEvGrid> control = Create();
+    control->SetClientSite(std::make_shared<TFixedClientSite>(base + "/app/index.html"));
+    control->Put("SRC", TVariant(std::string("lists/ack.kgr")));
+    ASSERT_NE(control->Grid(), nullptr);
+    ASSERT_EQ(control->Call("GetRowCount"), TVariant(3));
+    control->Grid()->Timer()->SetEnabled(false);
+    // Row 2's name has a quote: the template's value stays one literal.
+    control->Grid()->AckByOperator(3, 2);
+    EXPECT_TRUE(RecordedMessages().empty()) << RecordedMessages().front().Text;
+    EXPECT_EQ(acks(), "0,1,0\n");
+    EXPECT_EQ(control->Grid()->Row(1)[3].dbl, 1);
+
+    control->Put("SRC", TVariant(std::string("lists/copy.kgr")));
+    ASSERT_NE(control->Grid(), nullptr);
+    control->Grid()->Timer()->SetEnabled(false);
+    control->Grid()->AckByOperator(3, 1);
+    const auto messages = RecordedMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].Text.starts_with("data source \"" + Dsn + "\": the acknowledgement was not written: "))
+        << messages[0].Text;
+    EXPECT_NE(messages[0].Text.find("403"), std::string::npos) << messages[0].Text;
+    EXPECT_EQ(acks(), "0,1,0\n");
+    EXPECT_EQ(control->Grid()->Row(0)[3].dbl, 0);
     gate.Stop();
 }
 

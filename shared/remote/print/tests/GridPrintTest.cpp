@@ -1,5 +1,8 @@
 // Tests of grid printing: list and database modes printed to PDF and read back with
 // pdftotext, font fitting, columns that cannot fit, pagination with headers and footers.
+#include <QColor>
+#include <QImage>
+
 #include "PrintTestSupport.h"
 #include "shared/remote/print/plDBGridPrev.h"
 #include "shared/remote/print/plSetPrinter.h"
@@ -74,6 +77,48 @@ TEST_F(PrintTest, GridListModePrintsTitleAndRowsInTheirColumns) {
     // The three-part cell prints its second and third part.
     EXPECT_NE(FindWord(words, "復帰"), nullptr);
     EXPECT_EQ(FindWord(words, "停止"), nullptr);
+}
+
+// A cell's background from the colour callback fills the cell, except white, which leaves the
+// paper showing.
+TEST_F(PrintTest, GridCellsTakeTheirBackgroundExceptWhite) {
+    TplDrawGrid grid = EventGrid();
+    TplDBGridPrev prev;
+    prev.PaperColor = clAqua;
+    prev.SetMargin(3, 200);
+    prev.SetMargin(1, 300);
+    prev.FGrid = &grid;
+    prev.FDataList = EventTexts();
+    prev.fGridColor = [&](TplDBGridPrev *, int, int row, TColor &, TColor &clb) {
+        clb = row == 2 ? clYellow : clWhite;
+    };
+    ASSERT_TRUE(prev.MakePages());
+    ASSERT_EQ(prev.PageCount(), 1);
+    QImage page = prev.RenderPage(1, prev.ViewWidth());
+    // The right end of the first column's cells, clear of the text: rows 1 and 2.
+    const int x = 200 + 150 * 254 / 96 - 20, h = prev.CellHeight();
+    auto at = [&](int row) { return QColor(page.pixel(x, 300 + h * row + h / 2)); };
+    EXPECT_EQ(at(1), QColor(0, 255, 255)) << at(1).name().toStdString();
+    EXPECT_EQ(at(2), QColor(255, 255, 0)) << at(2).name().toStdString();
+}
+
+// A row whose bottom would reach the bottom margin goes to the next page; one that ends a unit
+// above it stays.
+TEST_F(PrintTest, GridPageBreaksWhenARowWouldReachTheBottomMargin) {
+    for (const auto &[above, pages] : {std::pair{0, 2}, std::pair{1, 1}}) {
+        SCOPED_TRACE(above);
+        TplDrawGrid grid = EventGrid();
+        TplDBGridPrev prev;
+        prev.SetMargin(1, 200);
+        prev.SetCellHeight(100);
+        // Title at 200, data rows at 300, 400 and 500: the third ends at 600.
+        prev.SetMargin(2, prev.PaperHeight() - 600 - above);
+        prev.FGrid = &grid;
+        prev.FDataList = EventTexts();
+        ASSERT_TRUE(prev.MakePages());
+        EXPECT_EQ(prev.CellHeight(), 100);
+        EXPECT_EQ(prev.PageCount(), pages);
+    }
 }
 
 TEST_F(PrintTest, GridFontShrinksUntilTheColumnsFit) {

@@ -379,3 +379,34 @@ TEST_F(PrintTest, PicturesKeepTheirShapeWhenNotFitted) {
     EXPECT_TRUE(red(105, 350)); // fitted: fills the box
     EXPECT_TRUE(red(195, 395));
 }
+
+// A rectangle fills with the brush and frames with the pen; the rectangle line draws the outline
+// only; a fill uses the brush alone. A page starts with a clear brush.
+TEST_F(PrintTest, RectangleFillsAndRectangleLineOnlyFrames) {
+    TCustomplPrev prev;
+    prev.PaperColor = clWhite;
+    prev.BeginDraw();
+    prev.BrushColor(clRed);
+    prev.Rectangle(900, 1000, 100, 200);
+    prev.BrushStyle(bsSolid);
+    prev.PenColor(clBlack);
+    prev.PenWidth(3);
+    prev.Rectangle(100, 300, 100, 300);
+    prev.RectLine(400, 600, 100, 300);
+    prev.FillRect(700, 800, 100, 200);
+    prev.EndDraw();
+    QImage page = prev.RenderPage(1, prev.ViewWidth());
+    auto red = [&](int x, int y) { return qRed(page.pixel(x, y)) > 200 && qGreen(page.pixel(x, y)) < 80; };
+    auto white = [&](int x, int y) { return qRed(page.pixel(x, y)) > 200 && qGreen(page.pixel(x, y)) > 200; };
+    auto dark = [&](int x, int y) { return qRed(page.pixel(x, y)) < 80 && qGreen(page.pixel(x, y)) < 80; };
+    EXPECT_TRUE(red(200, 200));
+    EXPECT_TRUE(dark(100, 200));
+    EXPECT_TRUE(white(500, 200));
+    EXPECT_TRUE(dark(400, 200));
+    EXPECT_TRUE(dark(600, 200));
+    EXPECT_TRUE(dark(500, 300));
+    EXPECT_TRUE(red(750, 150));
+    EXPECT_TRUE(white(850, 150));
+    EXPECT_TRUE(white(950, 150));
+    EXPECT_TRUE(dark(900, 150));
+}

@@ -7,7 +7,9 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QScrollBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <filesystem>
 
@@ -194,6 +196,32 @@ TEST_F(PrintTest, ZoomLayoutsFollowTheirRules) {
     form->resize(100, 100);
     EXPECT_GE(form->width(), 350);
     EXPECT_GE(form->height(), 350);
+    form->close();
+}
+
+// The mouse wheel over the page moves the vertical scroll position by the wheel's turn divided by
+// five, the remainder dropped, in the direction of the turn.
+TEST_F(PrintTest, TheWheelScrollsThePageByAFifthOfItsTurn) {
+    TCustomplPrev prev;
+    DrawPages(prev, 1);
+    prev.PreviewModeless();
+    auto *form = qobject_cast<TplPrevForm *>(prev.Form());
+    ASSERT_NE(form, nullptr);
+    form->PageWidthBtnClick();
+    QCoreApplication::processEvents();
+    QScrollBar *bar = form->ScrollBox()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    auto turn = [&](int delta) {
+        QWheelEvent wheel(QPointF(20, 20), QPointF(20, 20), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(form->ScrollBox()->viewport(), &wheel);
+        return bar->value();
+    };
+    bar->setValue(50);
+    EXPECT_EQ(turn(-120), 74);
+    EXPECT_EQ(turn(-9), 75);
+    EXPECT_EQ(turn(4), 75);
+    EXPECT_EQ(turn(120), 51);
     form->close();
 }
 

@@ -301,3 +301,36 @@ TEST(DevMode, NameSlotsWithoutTheirNulReadAsTheyAreWritten) {
     ASSERT_TRUE(TDevMode::TryFromBytes(back.ToBytes(), again));
     EXPECT_EQ(again, back);
 }
+
+// What a print or set-up dialog leaves on the system printer object is taken over: on another
+// printer its orientation, paper and source; on the same printer the whole device mode; with the
+// flag set the printer alone, at the driver's defaults.
+TEST_F(PrintTest, TheDialogsChoiceOnTheSystemPrinterIsTakenOver) {
+    TplSetPrinter sp;
+    sp.SetPrinterName("Korvane PDF");
+    Printer().SetPrinterIndex(Printer().IndexOf("Office Laser"));
+    TDevMode chosen = Printer().DevMode();
+    chosen.Orientation = DMORIENT_LANDSCAPE;
+    chosen.PaperSize = 12;
+    Printer().SetDevMode(chosen);
+    sp.GetPrinterInfo(false);
+    EXPECT_EQ(sp.PrinterName(), "Office Laser");
+    EXPECT_EQ(sp.Orientation(), poLandscape);
+    EXPECT_EQ(sp.PaperName(), "JIS B4");
+    chosen = Printer().DevMode();
+    chosen.Copies = 3;
+    Printer().SetDevMode(chosen);
+    sp.GetPrinterInfo(false);
+    EXPECT_EQ(sp.Copies(), 3);
+    EXPECT_EQ(sp.Orientation(), poLandscape);
+    // Another component in between does not change what this one took over.
+    TplSetPrinter other;
+    other.SetPrinterName("Korvane PDF");
+    EXPECT_EQ(sp.Copies(), 3);
+    EXPECT_EQ(sp.PaperName(), "JIS B4");
+    // The system's printer is Office Laser again (this one's); the flag resets it.
+    sp.GetPrinterInfo(true);
+    EXPECT_EQ(sp.PrinterName(), "Office Laser");
+    EXPECT_EQ(sp.Orientation(), poPortrait);
+    EXPECT_EQ(sp.Copies(), 1);
+}

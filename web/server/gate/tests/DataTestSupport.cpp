@@ -45,6 +45,7 @@ TDataReply PostData(const TGateFixture &gate, const std::string &path, const std
     reply.Status = std::atoi(http.c_str() + 9);
     reply.Header = http.substr(0, end + 4);
     std::string envelope = http.substr(end + 4);
+    reply.Body = envelope;
     if (envelope.size() >= 12) {
         reply.Size = GetLE32(envelope, 0);
         reply.Flag = GetLE32(envelope, 4);

@@ -17,6 +17,8 @@ struct TDataReply {
     bool Closed = false;
     int Status = 0;
     std::string Header;
+    // Everything after the header.
+    std::string Body;
     int32_t Size = 0;
     int32_t Flag = -1;
     int32_t Digest = 0;

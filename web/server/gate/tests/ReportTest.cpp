@@ -59,10 +59,11 @@ protected:
         std::string bin = Gate.Folder.File("bin");
         ::mkdir(bin.c_str(), 0755);
         Gate.Folder.Write("bin/KvRepAst",
-                          "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/args.log\"\n"
-                          // What the server tells the run of the folder it guards.
-                          "printf '%s %s\\n' \"$KORVANE_REPORT_FOLDER\" \"$KORVANE_REPORT_REPLACEABLE\" >> "
+                          // What the server tells the run of the folder it guards: written before
+                          // the arguments, which the tests wait for.
+                          "#!/bin/sh\nprintf '%s %s\\n' \"$KORVANE_REPORT_FOLDER\" \"$KORVANE_REPORT_REPLACEABLE\" >> "
                           "\"$(dirname \"$0\")/guard.log\"\n"
+                          "printf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/args.log\"\n"
                           // Each file written goes to the list the server gives, as the assistant does.
                           "wrote() { [ -n \"$KORVANE_REPORT_OUTPUTS\" ] && printf '%s\\n' \"$1\" >> "
                           "\"$KORVANE_REPORT_OUTPUTS\"; }\n"

@@ -226,12 +226,49 @@ TEST_F(RowSetOdbcTest, RowsAreCutAt14001RecordsAndBelowTenMebibytes) {
     EXPECT_EQ(wide.Rows.back()[3].Text, std::string(200, 'd'));
 }
 
-TEST_F(RowSetOdbcTest, OnlyOneSelectPerStatementRuns) {
+// A statement is one SELECT, or one UPDATE of a table setting constants (a browser page's event
+// list acknowledges so); anything else is refused with a reply that says why, and runs nothing.
+TEST_F(RowSetOdbcTest, OnlyOneSelectOrOneConstantUpdatePerStatementRuns) {
+    const std::string refused = "the statement is refused: only a SELECT, or an UPDATE of one table that sets "
+                                "constants, runs here";
     for (const std::string &text :
          {std::string("delete from r"), std::string("select n from r; delete from r"),
-          std::string("select n from r\n---\ndrop table r"), std::string("UTF8::insert into r(n) values (1)")})
-        EXPECT_TRUE(PostData(Gate, "KvDATA000", DataRequestBody(4, text)).Closed) << text;
-    EXPECT_EQ(Db.Sqlite("select count(*) from r;"), "3\n");
+          std::string("select n from r\n---\ndrop table r"), std::string("UTF8::insert into r(n) values (1)"),
+          std::string("update r set i = 9; delete from r"), std::string("update r set i = 9 -- where i = 3"),
+          std::string("update r set i = 9 /* all */"), std::string("update r set i = d"),
+          std::string("update r set i = (select count(*) from r)"),
+          std::string("update r set i = 9 where i in (select i from r)"), std::string("update r set i ="),
+          std::string("update r set i = 'open"), std::string("update r i = 9"),
+          std::string("update r set i = abs(9)"), std::string("update r set s = 'a\\' where i = 3"),
+          std::string("update r set i = 9 where [s;x] = 1")}) {
+        SCOPED_TRACE(text);
+        TDataReply reply = PostData(Gate, "KvDATA000", DataRequestBody(4, text));
+        EXPECT_EQ(reply.Status, 403);
+        EXPECT_EQ(reply.Body, refused);
+    }
+    // The SPC service runs SELECTs only.
+    EXPECT_TRUE(PostData(Gate, "VuRIZIRIZ", DataRequestBody(4, "update r set i = 9")).Closed);
+    EXPECT_EQ(Db.Sqlite("select count(*) || ',' || total(i) from r;"), "3,5.0\n");
+    // Texts with quotes and semicolons inside them, a date literal, sums of constants.
+    TDataReply done = PostData(Gate, "KvDATA000",
+                               DataRequestBody(4, "update r set i = 1+0, s = 'it''s; -- x', c = NULL where i = 3 and "
+                                                  "t = #2026/12/19 10:20:30#;\n---\nselect i, s from r where i = 1"));
+    ASSERT_EQ(done.Status, 200);
+    EXPECT_EQ(GetLE32(done.Data, 4), 1);
+    EXPECT_EQ(Db.Sqlite("select i || '|' || s || '|' || ifnull(c, '-') from r where rowid = 1;"), "1|it's; -- x|-\n");
+}
+
+// A server with a security service changes rows only for a holder of the write right: here no
+// user-security library answers, so every update is refused and reads still run.
+TEST_F(RowSetOdbcTest, ASecuredServerRefusesUpdatesWithoutTheWriteRight) {
+    Gate.Stop();
+    Gate.Config.SecurityHost = "127.0.0.1:1";
+    ASSERT_TRUE(Gate.Start());
+    TDataReply reply = PostData(Gate, "KvDATA000", DataRequestBody(4, "update r set i = 9"));
+    EXPECT_EQ(reply.Status, 403);
+    EXPECT_EQ(reply.Body, "the update is refused: the user does not hold the write right");
+    EXPECT_EQ(Db.Sqlite("select total(i) from r;"), "5.0\n");
+    EXPECT_EQ(PostData(Gate, "KvDATA000", DataRequestBody(4, "select i from r")).Status, 200);
 }
 
 namespace {
@@ -312,12 +349,16 @@ TEST_F(RowSetBackEndTest, RowsStopBelowTenMebibytes) {
     EXPECT_LT(static_cast<size_t>(reply.Size), RowSetByteLimit);
 }
 
-TEST_F(RowSetBackEndTest, OnlySelectsReachTheBackEndAndSpcKindsNeedOdbc) {
+TEST_F(RowSetBackEndTest, OnlySelectsAndConstantUpdatesReachTheBackEndAndSpcKindsNeedOdbc) {
     for (const std::string &text : {std::string("delete from h"), std::string("select v from h; delete from h"),
-                                    std::string("select v from h\n---\nupdate h set v = 0"),
+                                    std::string("select v from h\n---\nupdate h set v = t"),
                                     std::string("-delete from h"), std::string("UTF8::drop table h")})
-        EXPECT_TRUE(PostData(Gate, "KvDATA000", DataRequestBody(4, text)).Closed) << text;
+        EXPECT_EQ(PostData(Gate, "KvDATA000", DataRequestBody(4, text)).Status, 403) << text;
     EXPECT_EQ(Sqlite("select count(*), sum(v) from h;"), "4|2.5\n");
+    EXPECT_EQ(PostData(Gate, "KvDATA000", DataRequestBody(4, "select v from h\n---\nupdate h set v = 0 where v < 0"))
+                  .Status,
+              200);
+    EXPECT_EQ(Sqlite("select count(*), sum(v) from h;"), "4|6.5\n");
     for (int32_t kind = 0; kind <= 3; ++kind)
         EXPECT_TRUE(PostData(Gate, "VuRIZIRIZ", DataRequestBody(kind, "select s, v from h")).Closed) << kind;
 }
