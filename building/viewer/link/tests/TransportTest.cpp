@@ -1,10 +1,10 @@
 // The blocking routines over a socket pair, the message payload readers on damaged input,
 // and the socket window's notifications.
+#include "GateTestSupport.h"
 #include "building/viewer/link/BaLink.h"
 #include "building/viewer/link/BaMessages.h"
 #include "building/viewer/link/RyxSock.h"
 #include "building/viewer/link/SyncThread.h"
-#include "GateTestSupport.h"
 #include "shared/services/net/tests/LoopbackHttp.h"
 
 #include <QCoreApplication>
