@@ -10,6 +10,7 @@
 #include "sheet/formula/workbook/WorkbookSet.h"
 #include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/FileInPlace.h"
 #include "sheet/model/core/Limits.h"
 #include "sheet/model/core/StrUtils.h"
@@ -800,8 +801,9 @@ void TXlsFile::PushCalcState(TCalcState *state) {
 }
 
 void TXlsFile::PopCalcState() {
-    if (!FCalcStates.empty())
-        FCalcStates.pop_back();
+    if (FCalcStates.empty())
+        RaiseIndexOutOfBounds();
+    FCalcStates.pop_back();
 }
 
 TCalcState *TXlsFile::TopCalcState() {

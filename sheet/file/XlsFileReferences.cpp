@@ -137,6 +137,13 @@ std::u16string TXlsFile::ExternalNameText(int index, int nameIndex) {
     return (*names)[nameIndex - 1]->Name();
 }
 
+std::u16string TXlsFile::ExternalNameFormula(int index, int nameIndex) {
+    const TExternNameRecordList *names = FWorkbook ? ExternalBookNames(FWorkbook->Globals().References, index) : nullptr;
+    if (!names || nameIndex < 1 || nameIndex > names->Count())
+        return {};
+    return (*names)[nameIndex - 1]->RefersTo;
+}
+
 int TXlsFile::FindExternalNameIndex(std::u16string_view fileName, std::u16string_view sheet,
                                     std::u16string_view name) {
     if (!FWorkbook)

@@ -20,9 +20,13 @@ bool CollectNumbers(TUserDefinedFunction &function, TExcelFile &workbook, const 
 }
 
 TFormulaValue XnpvOfLists(const std::vector<double> &dates, const std::vector<double> &values, double rate) {
+    // The flows start with the first value that is not 0: the zeros before it and their dates count for nothing.
+    std::size_t first = 0;
+    while (first < values.size() && values[first] == 0)
+        ++first;
     double sum = 0;
-    for (std::size_t j = 0; j < values.size(); ++j) {
-        double d = std::trunc(dates[j]) - std::trunc(dates[0]);
+    for (std::size_t j = first; j < values.size(); ++j) {
+        double d = std::trunc(dates[j]) - std::trunc(dates[first]);
         if (d < 0)
             return ErrorValue(ErrNum);
         sum += values[j] / std::pow(1 + rate, d / 365);

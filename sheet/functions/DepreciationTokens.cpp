@@ -57,7 +57,8 @@ void TDBToken::CalcFromNumbers(const std::vector<double> &values, bool, TFormula
         return;
     }
     int p = std::max(1, static_cast<int>(std::trunc(a.Period)));
-    if (a.Life + 1 < p || (month == 12 && a.Life < p)) {
+    // The rate's root 1 / life has no value for a life of 0.
+    if (a.Life == 0 || a.Life + 1 < p || (month == 12 && a.Life < p)) {
         result = ErrorValue(ErrNum);
         return;
     }

@@ -29,7 +29,8 @@ int Compare(const TFormulaValue &item, const TFormulaValue &lookup) {
     return c.IsNumber() ? static_cast<int>(c.ToSingle().Number) : 2;
 }
 
-// A table argument: a range (sheet, bounds) or an array.
+// A table argument: a range (sheet, bounds) or an array. A single value is a one-element table for MATCH and
+// LOOKUP; HLOOKUP and VLOOKUP refuse it (#N/A for a number, the error code for anything else).
 struct TTable {
     TExcelFile *Book = nullptr;
     int Sheet = 0, Row1 = 0, Row2 = 0, Col1 = 0, Col2 = 0, WrittenRow2 = 0;
@@ -39,10 +40,10 @@ struct TTable {
 };
 
 int FetchTable(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *calcState, std::uint8_t calcFlag, int errCode,
-               TTable &table) {
+               TTable &table, bool valueIsTable = true) {
     TAddress first, last;
-    int code =
-        EvaluateRangeOrArray(list, info, calcState, false, true, true, errCode, table.Array, first, last, calcFlag);
+    int code = EvaluateRangeOrArray(list, info, calcState, !valueIsTable, valueIsTable, true, errCode, table.Array,
+                                    first, last, calcFlag);
     if (code != NoError)
         return code;
     if (table.Array)
@@ -534,7 +535,7 @@ void TBaseLookupToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TF
     if (!ValueToInt(indexValue, index, err) || index < 1)
         return fail(Err(err != NoError ? err : ErrValue));
     TTable table;
-    int code = FetchTable(list, info, calcState, calcFlag, ErrValue, table);
+    int code = FetchTable(list, info, calcState, calcFlag, ErrValue, table, false);
     --remaining;
     if (code != NoError)
         return fail(Err(code));

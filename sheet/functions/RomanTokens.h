@@ -1,4 +1,4 @@
-// ROMAN and ARABIC, and the Roman numeral routine the HTML text conversion also numbers lists with.
+// ROMAN and ARABIC.
 #pragma once
 
 #include <string>
@@ -6,9 +6,6 @@
 #include "sheet/functions/TextTokens.h"
 
 namespace sheet {
-
-// number 0..3999; form 1..4 the increasingly concise forms, any other the classic one.
-std::u16string RomanNumeral(int form, int number);
 
 class TRomanToken : public TPlainFunctionToken {
     KV_FUNCTION_TOKEN(TRomanToken, TPlainFunctionToken)

@@ -11,6 +11,7 @@
 #include "sheet/formula/workbook/WorkbookSet.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/file/XlsFile.h"
+#include "sheet/formula/names/NamedRange.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
@@ -257,15 +258,55 @@ TEST(XlsFileExternalBooks, TheLinksCachedCellsAreTheValuesOfAClosedBook) {
     const std::string xlsx = folder.File("saved.xlsx"), xls = folder.File("saved.xls");
     book.WriteWorkbookFile(Utf8ToUtf16(xlsx), ffXlsx, nullptr, u'\t');
     book.WriteWorkbookFile(Utf8ToUtf16(xls), ffXls, nullptr, u'\t');
-    EXPECT_EQ(values(xlsx), "3\n45\n42\n#N/A\n#N/A\n") << "openpyxl";
+    // The names read the cells their formulas in the link name: Rates!A1 and Rates!A2.
+    EXPECT_EQ(FormulaNumber(book, 1, 4), 15);
+    EXPECT_EQ(FormulaNumber(book, 1, 5), 27);
+    EXPECT_EQ(values(xlsx), "3\n45\n42\n15\n27\n") << "openpyxl";
     EXPECT_EQ(ScriptOutput(script, "formulas", xlsx),
               "=[1]Rates!A1*A1\n=SUM([1]Rates!A1:A3)\n=[1]!ExtName\n=[1]Rates!SheetRate\n");
-    EXPECT_EQ(values(xls), "3\n45\n42\nerror 42\nerror 42\n") << "xlrd";
+    EXPECT_EQ(values(xls), "3\n45\n42\n15\n27\n") << "xlrd";
     TXlsFile again;
     again.ReadWorkbookFile(Utf8ToUtf16(xls));
     EXPECT_EQ(FormulaText(again, 1, 4), u"=[Prices.xlsx]!ExtName");
     EXPECT_EQ(FormulaText(again, 1, 5), u"=[Prices.xlsx]Rates!SheetRate");
     EXPECT_EQ(FormulaNumber(again, 1, 3), 42);
+    // The binary link lists no formula for its names: calculated again, they keep what the file holds.
+    again.RecalcAllSheets();
+    EXPECT_EQ(FormulaNumber(again, 1, 4), 15);
+    EXPECT_EQ(FormulaNumber(again, 1, 5), 27);
+    // The package keeps the formulas its link lists.
+    TXlsFile package;
+    package.ReadWorkbookFile(Utf8ToUtf16(xlsx));
+    package.RecalcAllSheets();
+    EXPECT_EQ(FormulaNumber(package, 1, 4), 15);
+    EXPECT_EQ(FormulaNumber(package, 1, 5), 27);
+}
+
+
+// A name of a book open in the same workspace computes there: the book's own name and one of its
+// sheet's, each from the book's cells; a name the book lacks is refused when typed.
+TEST(XlsFileExternalBooks, ANameOfAnOpenBookComputesInThatBook) {
+    TXlsFile prices, main;
+    prices.CreateEmptyWorkbook(1);
+    prices.WriteCellNumber(1, 1, -1, 5);
+    prices.WriteCellNumber(2, 1, -1, 7);
+    prices.AddNamedRange(TXlsNamedRange(u"Rate", 0, 0, u"=Sheet1!$A$1"));
+    prices.AddNamedRange(TXlsNamedRange(u"Local", 1, 0, u"=Sheet1!$A$2"));
+    main.CreateEmptyWorkbook(1);
+    TWorkbookSet workspace;
+    workspace.AddWorkbook(u"Main.xlsx", &main);
+    workspace.AddWorkbook(u"Prices.xlsx", &prices);
+    main.WriteCellValue(1, 1, -1, TCellValue::FromFormula(TFormula::Create(u"=[Prices.xlsx]!Rate*2")));
+    main.WriteCellValue(1, 2, -1, TCellValue::FromFormula(TFormula::Create(u"=[Prices.xlsx]Sheet1!Local+1")));
+    main.RecalcAllSheets();
+    EXPECT_EQ(FormulaText(main, 1, 1), u"=[Prices.xlsx]!Rate*2");
+    EXPECT_EQ(FormulaNumber(main, 1, 1), 10);
+    EXPECT_EQ(FormulaNumber(main, 1, 2), 8);
+    prices.WriteCellNumber(1, 1, -1, 6);
+    main.RecalcAllSheets();
+    EXPECT_EQ(FormulaNumber(main, 1, 1), 12);
+    EXPECT_THROW(main.WriteCellValue(1, 3, -1, TCellValue::FromFormula(TFormula::Create(u"=[Prices.xlsx]!Missing"))),
+                 EZoduVerException);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "platform/system/CodePage.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/file/tests/ErrorCodes.h"
+#include "sheet/formula/calc/CalcState.h"
+#include "sheet/model/core/Exceptions.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/model/core/FormulaSymbols.h"
@@ -214,6 +216,20 @@ TEST(XlsFileFormulaServicesRecalc, OneCellIsCalculatedAsTheModeSaysAndOnlyAFormu
     TFormulaValue unknown = book.EvaluateUserFunction(u"NoSuchFunction", TUdfEventArgs(&book, 1, 1, 1), {});
     ASSERT_TRUE(unknown.IsError());
     EXPECT_EQ(unknown.AsErrorCode(), ErrName);
+}
+
+// Every pop answers a push; one more is a fault of the caller and is said, not passed over.
+TEST(XlsFileFormulaServicesRecalc, APopWithoutItsPushIsRefused) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    TCalcState state;
+    book.PushCalcState(&state);
+    EXPECT_EQ(book.TopCalcState(), &state);
+    book.PopCalcState();
+    EXPECT_EQ(book.TopCalcState(), nullptr);
+    EXPECT_THROW(book.PopCalcState(), EArgumentOutOfRangeException);
+    EXPECT_EQ(book.TopCalcState(), nullptr);
+    EXPECT_EQ(book.CurrentCalcState().Depth, 0);
 }
 
 TEST_F(XlsFileFormulaServices, WhileTheRecalculatingFlagIsSetNoRecalculationStarts) {

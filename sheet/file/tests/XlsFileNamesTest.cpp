@@ -653,5 +653,149 @@ TEST(XlsFileScopedNames, ASheetQualifierOnANameOfTheWorkbookStaysThroughBothSave
     check(folder.File("again.xlsx"), true);
 }
 
+
+// A name of the sheet "Beta Two" that names that sheet's own Rng with its qualifier keeps the
+// qualifier as written, in the text, the value and both saves; the bare form beside it stays bare.
+const char *const MakeOwnSheetQualifier = R"py(
+import sys, openpyxl
+from openpyxl.workbook.defined_name import DefinedName
+wb = openpyxl.Workbook()
+beta = wb.active
+beta.title = "Beta Two"
+other = wb.create_sheet("Other")
+for row, value in enumerate((10, 20, 30), 1):
+    beta.cell(row, 1, value)
+wb.defined_names.append(DefinedName("Rng", localSheetId=0, attr_text="'Beta Two'!$A$1:$A$3"))
+wb.defined_names.append(DefinedName("Twice", localSheetId=0, attr_text="SUM('Beta Two'!Rng)*2"))
+wb.defined_names.append(DefinedName("Thrice", localSheetId=0, attr_text="SUM(Rng)*3"))
+other["A1"] = "='Beta Two'!Twice"
+other["A2"] = "='Beta Two'!Thrice"
+wb.save(sys.argv[1])
+)py";
+
+TEST(XlsFileScopedNames, AQualifierOnANameOfTheNamesOwnSheetStaysThroughBothSaves) {
+    TTempFolder folder;
+    const std::string path = folder.File("own.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", MakeOwnSheetQualifier, path}), 0);
+    const auto check = [&](const std::string &file) {
+        SCOPED_TRACE(file);
+        TXlsFile book(U(file));
+        book.RecalcAllSheets();
+        EXPECT_EQ(Shown(book, 2, 1, 1), 120);
+        EXPECT_EQ(Shown(book, 2, 2, 1), 180);
+        EXPECT_EQ(book.NamedRangeAt(book.FindNamedRangeIndex(u"Twice", 1, true)).RangeFormula,
+                  u"=SUM('Beta Two'!Rng)*2");
+        EXPECT_EQ(book.NamedRangeAt(book.FindNamedRangeIndex(u"Thrice", 1, true)).RangeFormula, u"=SUM(Rng)*3");
+    };
+    check(path);
+    TXlsFile book(U(path));
+    for (const char *name : {"saved.xlsx", "saved.xls"})
+        book.WriteWorkbookFile(U(folder.File(name)), ffAutomatic);
+    check(folder.File("saved.xlsx"));
+    check(folder.File("saved.xls"));
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, openpyxl\n"
+                          "names = openpyxl.load_workbook(sys.argv[1]).defined_names.definedName\n"
+                          "print(*[d.attr_text for t in ('Twice', 'Thrice') for d in names if d.name == t])\n",
+                          folder.File("saved.xlsx")},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "SUM('Beta Two'!Rng)*2 SUM(Rng)*3\n");
+}
+
+// Names whose references are relative in rows: each row's sum, and the column from its top down to
+// the row above the using cell (the end row wraps: 1048576 is one above the row of A1). Their cells
+// stand on rows 2 and 3 of Calc.
+const char *const MakeRelativeNames = R"py(
+import sys, openpyxl
+from openpyxl.workbook.defined_name import DefinedName
+wb = openpyxl.Workbook()
+data = wb.active
+data.title = "Data"
+calc = wb.create_sheet("Calc")
+for row in (1, 2, 3):
+    for col, scale in ((2, 1), (3, 10), (4, 100)):
+        data.cell(row, col, row * scale)
+wb.defined_names.append(DefinedName("RowTotal", attr_text="SUM(Data!$B1:$D1)"))
+wb.defined_names.append(DefinedName("ToHere", attr_text="SUM(Data!$B$1:$B1048576)"))
+for row in (2, 3):
+    calc.cell(row, 5).value = "=RowTotal"
+    calc.cell(row, 6).value = "=ToHere"
+wb.save(sys.argv[1])
+)py";
+
+// Calc's rows 2 and 3 as LibreOffice recalculates the file: "E,F" a line.
+std::string LibreOfficeRelativeValues(const TTempFolder &folder, const std::string &path) {
+    std::string out;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/lo_recalc_csv.py", path, folder.File("profile")}, &out), 0)
+        << out;
+    std::istringstream lines(out);
+    std::string line, sheet, values;
+    int row = 0;
+    while (std::getline(lines, line))
+        if (line.starts_with("sheet ")) {
+            sheet = line.substr(6);
+            row = 0;
+        } else if (sheet == "Calc" && ++row >= 2 && row <= 3)
+            values += line.substr(line.find_first_not_of(',')) + "\n";
+    return values;
+}
+
+TEST(XlsFileRelativeNames, ANameFollowsTheCellThatUsesItThroughLoadsAndSaves) {
+    TTempFolder folder;
+    const std::string path = folder.File("relative.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", MakeRelativeNames, path}), 0);
+    const std::string binary = ConvertWithLibreOffice(folder, path, "xls", "lo");
+    // LibreOffice does not wrap the end row past the grid's last one: #REF!.
+    ASSERT_EQ(LibreOfficeRelativeValues(folder, path), "222,#REF!\n333,#REF!\n");
+    for (const std::string &source : {path, binary}) {
+        SCOPED_TRACE(source);
+        const std::string expected = LibreOfficeRelativeValues(folder, source);
+        TXlsFile book(U(source));
+        book.RecalcAllSheets();
+        EXPECT_EQ(Shown(book, 2, 2, 5), 222);
+        EXPECT_EQ(Shown(book, 2, 3, 5), 333);
+        EXPECT_EQ(Shown(book, 2, 2, 6), 1);
+        EXPECT_EQ(Shown(book, 2, 3, 6), 3);
+        EXPECT_EQ(book.NamedRangeAt(book.FindNamedRangeIndex(u"RowTotal", 0, false)).RangeFormula,
+                  u"=SUM(Data!$B1:$D1)");
+        EXPECT_EQ(book.NamedRangeAt(book.FindNamedRangeIndex(u"ToHere", 0, false)).RangeFormula,
+                  u"=SUM(Data!$B$1:$B1048576)");
+        for (const char *extension : {".xlsx", ".xls"}) {
+            const std::string saved = folder.File((source == path ? "package" : "binary") + std::string(extension));
+            book.WriteWorkbookFile(U(saved), ffAutomatic);
+            EXPECT_EQ(LibreOfficeRelativeValues(folder, saved), expected) << saved;
+        }
+        // A name added through the object is read as seen from A1 as well.
+        book.AddNamedRange(TXlsNamedRange(u"RowAgain", 0, 0, u"=SUM(Data!$B1:$D1)*2"));
+        book.WriteCellValueOnSheet(2, 3, 7, -1, Formula(u"=RowAgain"));
+        book.RecalcAllSheets();
+        EXPECT_EQ(Shown(book, 2, 3, 7), 666);
+        EXPECT_EQ(book.NamedRangeAt(book.FindNamedRangeIndex(u"RowAgain", 0, false)).RangeFormula,
+                  u"=SUM(Data!$B1:$D1)*2");
+    }
+}
+
+
+// A relative name read through INDIRECT is the area as seen from the formula's cell, as the name
+// itself is (LibreOffice gives 222 for both in row 2).
+TEST(XlsFileRelativeNames, IndirectOfARelativeNameFollowsTheFormulaCell) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(2);
+    for (int row = 1; row <= 3; ++row)
+        for (int col = 2; col <= 4; ++col)
+            book.WriteCellNumber(row, col, -1, row * (col == 2 ? 1 : col == 3 ? 10 : 100));
+    book.AddNamedRange(TXlsNamedRange(u"RowCells", 0, 0, u"=Sheet1!$B1:$D1"));
+    book.WriteCellValueOnSheet(2, 2, 5, -1, Formula(u"=SUM(RowCells)"));
+    book.WriteCellValueOnSheet(2, 2, 6, -1, Formula(u"=SUM(INDIRECT(\"RowCells\"))"));
+    book.WriteCellValueOnSheet(2, 3, 6, -1, Formula(u"=SUM(INDIRECT(\"RowCells\"))"));
+    book.RecalcAllSheets();
+    EXPECT_EQ(Shown(book, 2, 2, 5), 222);
+    EXPECT_EQ(Shown(book, 2, 2, 6), 222);
+    EXPECT_EQ(Shown(book, 2, 3, 6), 333);
+}
+
 } // namespace
 } // namespace sheet

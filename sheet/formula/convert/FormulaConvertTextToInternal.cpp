@@ -231,7 +231,8 @@ void TFormulaConvertTextToInternal::AddQualifiedName(const std::u16string &quali
         RaiseCoreError(27, {shown});
     // The workbook's name reached through a sheet that has none of its own keeps that sheet: bare,
     // on a sheet with a name of its own by that text, it would read that one.
-    if (sheet > 0 && !sheetText.empty() && FWorkbook->NamedRangeScope(index) != sheet)
+    if (sheet > 0 && !sheetText.empty() &&
+        (FWorkbook->NamedRangeScope(index) != sheet || (FKeepOwnSheetQualifiers && sheet == NameSheet())))
         return AddExternName(FWorkbook->ResolveQualifier(sheetText), index);
     AddName(index);
 }

@@ -37,6 +37,9 @@ public:
     void SetAcceptUndefinedNames(bool value) { FAcceptUndefinedNames = value; }
     // The formula of a workbook name: its bare names are the workbook's, whatever the sheet.
     void UseWorkbookNames() { FWorkbookNames = true; }
+    // The formula of a sheet's name: a name qualified with that very sheet keeps its qualifier, as
+    // written, where a bare one would read the same name.
+    void KeepOwnSheetQualifiers() { FKeepOwnSheetQualifiers = true; }
     // Plain names become external names on the book's own reference entry.
     void ResolveNamesAsExternal() { FNamesAsExternal = true; }
     // "Book.xlsx!Name": a prefix that names a linked workbook of the workspace means that book.
@@ -98,6 +101,7 @@ private:
     bool FHadUnsupported = false;
     bool FCheckStringLength = false;
     bool FNamesAsExternal = false;
+    bool FKeepOwnSheetQualifiers = false;
     int FLastOperand = -1;
     int FNewArrays = 0; // array constants this parse made
     TFunctionCache *FCache;

@@ -13,6 +13,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/model/values/CellAddress.h"
 
 namespace sheet {
@@ -120,15 +121,21 @@ private:
         return text + S(ftkRangeSep) + text.substr(start);
     }
 
-    std::u16string Area(int r1, int c1, int r2, int c2, bool r1a, bool c1a, bool r2a, bool c2a) {
+    // The relative parts of a relative form are offsets: its ends meet the grid's edges only as seen
+    // from this cell, so it is a whole line only where that line's ends are absolute.
+    std::u16string Area(const TAreaToken &area) {
+        const int r1 = area.ResolvedRow1(O.CellRow) + 1, c1 = area.ResolvedCol1(O.CellCol) + 1;
+        const int r2 = area.ResolvedRow2(O.CellRow) + 1, c2 = area.ResolvedCol2(O.CellCol) + 1;
+        const bool r1a = area.Row1Absolute, c1a = area.Col1Absolute, r2a = area.Row2Absolute, c2a = area.Col2Absolute;
         if (!Valid(r1, c1) || !Valid(r2, c2))
             return FormulaErrorToText(ErrRef);
         const std::u16string &colon = S(ftkRangeSep);
-        if (c1 == 1 && c2 == ActiveMaxColCount()) {
+        const bool offsets = area.IsRelativeForm();
+        if (c1 == 1 && c2 == ActiveMaxColCount() && (!offsets || (c1a && c2a))) {
             std::u16string a = Part(r1, r1a, O.CellRow, true), b = Part(r2, r2a, O.CellRow, true);
             return O.R1C1 && a == b ? a : a + colon + b;
         }
-        if (r1 == 1 && r2 == ActiveMaxRowCount()) {
+        if (r1 == 1 && r2 == ActiveMaxRowCount() && (!offsets || (r1a && r2a))) {
             std::u16string a = Part(c1, c1a, O.CellCol, false), b = Part(c2, c2a, O.CellCol, false);
             return O.R1C1 && a == b ? a : a + colon + b;
         }
@@ -251,7 +258,7 @@ private:
                 case fvEmpty:
                     break;
                 default:
-                    RaiseCoreError(22, {e.ToString()});
+                    RaiseXlsAdapterError(10, {e.ToString()});
                 }
             }
         }
@@ -410,9 +417,7 @@ private:
         case tkArea:
         case tkAreaN: {
             auto *a = static_cast<TAreaToken *>(token);
-            Stack.PushText(sp + Area(a->ResolvedRow1(O.CellRow) + 1, a->ResolvedCol1(O.CellCol) + 1,
-                                     a->ResolvedRow2(O.CellRow) + 1, a->ResolvedCol2(O.CellCol) + 1, a->Row1Absolute,
-                                     a->Col1Absolute, a->Row2Absolute, a->Col2Absolute));
+            Stack.PushText(sp + Area(*a));
             return;
         }
         case tkRefErr:
@@ -440,10 +445,7 @@ private:
             if (refError || base == tkAreaErr3d)
                 Stack.PushText(sp + prefix + FormulaErrorToText(ErrRef));
             else
-                Stack.PushText(sp + prefix +
-                               Area(a->ResolvedRow1(O.CellRow) + 1, a->ResolvedCol1(O.CellCol) + 1,
-                                    a->ResolvedRow2(O.CellRow) + 1, a->ResolvedCol2(O.CellCol) + 1, a->Row1Absolute,
-                                    a->Col1Absolute, a->Row2Absolute, a->Col2Absolute));
+                Stack.PushText(sp + prefix + Area(*a));
             return;
         }
         case -1:
@@ -472,7 +474,7 @@ private:
             Stack.PushText(sp + args);
             return;
         }
-        RaiseCoreError(22, {u"Token Id: 0x" + IntToString(token->GetId())});
+        RaiseXlsAdapterError(10, {token->GetId()});
     }
 };
 

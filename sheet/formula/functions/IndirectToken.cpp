@@ -48,16 +48,36 @@ void IndirectNameValue(TWorkbookInfo *info, TExcelFile *&book, std::u16string te
             return;
     }
     TXls3DRange range;
-    bool found = false;
-    if (scope > 0)
-        found = book->GetNamedRange(name, scope, range);
-    else {
-        found = (!workbookOnly && book == info->File && book->GetNamedRange(name, info->Sheet, range)) ||
-                book->GetNamedRange(name, 0, range);
-    }
-    if (found) {
-        result = TFormulaValue::FromRange(TAddress::Create(book, range.Sheet1, range.Top, range.Left),
-                                          TAddress::Create(book, range.Sheet2, range.Bottom, range.Right), true);
+    // The scope the name is found in: a sheet, 0 for the workbook, -1 when none has it.
+    int nameSheet = -1;
+    if (scope > 0) {
+        if (book->GetNamedRange(name, scope, range))
+            nameSheet = scope;
+    } else if (!workbookOnly && book == info->File && book->GetNamedRange(name, info->Sheet, range))
+        nameSheet = info->Sheet;
+    else if (book->GetNamedRange(name, 0, range))
+        nameSheet = 0;
+    if (nameSheet >= 0) {
+        // The name is computed as a reference from the formula's cell, so that its relative parts
+        // follow that cell as where the name is used directly.
+        const int index = book->FindNamedRangeIndex(name, nameSheet, nameSheet > 0);
+        std::unique_ptr<TWorkbookInfo> copy;
+        TWorkbookInfo *there = info;
+        if (book != info->File) {
+            copy = info->CopyInfo();
+            copy->SetFile(book);
+            there = copy.get();
+        }
+        TFormulaValue reference;
+        if (index > 0) {
+            TNameToken token(tkName, index);
+            TParsedTokenList none;
+            TCalcState state;
+            token.EvalRef(none, there, reference, 0, &state);
+        }
+        TAddress first, last;
+        result = ValueToSingleArea(reference, first, last, ErrRef) == NoError ? reference
+                                                                               : TFormulaValue::FromError(ErrRef);
         return;
     }
     std::size_t open = name.find(u'[');

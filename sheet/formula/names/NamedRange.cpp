@@ -87,6 +87,8 @@ std::unique_ptr<TParsedTokenList> NamedRangeTokens(const TXlsNamedRange &name, T
                                             workbook.SheetNameAt(sheet));
     if (name.NameSheetIndex <= 0)
         converter.UseWorkbookNames();
+    else
+        converter.KeepOwnSheetQualifiers();
     converter.Parse();
     return converter.DetachResult();
 }

@@ -366,6 +366,21 @@ TEST(MemoryWorkbookFormulas, CalculationStatesNest) {
     EXPECT_EQ(book.TopCalcState(), nullptr);
 }
 
+// Outside an evaluation the current state is the one a fresh evaluation starts with.
+TEST(MemoryWorkbookFormulas, TheCurrentCalculationStateIsTheTopOrAFreshOne) {
+    TMemoryWorkbook book(1);
+    const TCalcState &idle = book.CurrentCalcState();
+    EXPECT_EQ(idle.Depth, 0);
+    EXPECT_FALSE(idle.Aborted);
+    EXPECT_FALSE(idle.IgnoreHiddenRows);
+    TCalcState top;
+    top.Depth = 3;
+    book.PushCalcState(&top);
+    EXPECT_EQ(&book.CurrentCalcState(), &top);
+    book.PopCalcState();
+    EXPECT_EQ(book.CurrentCalcState().Depth, 0);
+}
+
 TEST(MemoryWorkbookFiles, FixedWidthTextCutsItsColumns) {
     TMemoryWorkbook book(1);
     book.ImportFixedWidthText(u"温度  21.5  x\r\nab\"c 1,5   \r\n\r\n  end\n", {4, 6}, 2, 1, nullptr);

@@ -11,6 +11,7 @@
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 using namespace sheet;
 
@@ -295,6 +296,22 @@ TEST_F(ParserTest, WriterKnowsR1C1FileTextAndRelativeTokens) {
     EXPECT_EQ(Utf8(FormulaToText(empty, o)), "");
 }
 
+// A token the writer has no text for is named by its id in hexadecimal.
+TEST_F(ParserTest, TheWriterRefusesATokenItCannotShowByItsId) {
+    auto *stray = new TNameToken(tkName, 1);
+    stray->SetId(0x18);
+    TParsedTokenList list({stray});
+    TFormulaTextOptions o;
+    o.Workbook = &Book;
+    try {
+        FormulaToText(list, o);
+        ADD_FAILURE() << "no error";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 10);
+        EXPECT_EQ(Utf8(e.Message()), "Error reading formula, Token Id: 0x18 is not supported");
+    }
+}
+
 // A string constant of 256 characters is refused only where the caller asks for the check; the
 // writer refuses one longer than its limit the same way.
 TEST_F(ParserTest, LongStringConstantsAreRefusedOnlyWhenChecked) {
@@ -383,6 +400,31 @@ TEST_F(ParserTest, ForcedSheetReferencesAndRelativeThreeDReferences) {
     EXPECT_EQ(Utf8(FormulaToText(*tokens, o)), "=Sheet2!C6+SUM(Sheet2!$A1:B2)");
     o.CellRow = 5;
     EXPECT_EQ(Utf8(FormulaToText(*tokens, o)), "=Sheet2!C7+SUM(Sheet2!$A2:B3)");
+}
+
+// A relative area meets the grid's edges only as seen from one cell: it is written as whole columns
+// or rows only where those ends are absolute; a plain area from the first to the last line is one.
+TEST_F(ParserTest, RelativeAreasAreWholeLinesOnlyWithAbsoluteEnds) {
+    const struct {
+        const char16_t *Text;
+        bool Relative;
+        const char *Written;
+    } cases[] = {
+        {u"=SUM(Sheet2!$B$1:$B1048576)", true, "=SUM(Sheet2!$B$1:$B1048576)"},
+        {u"=SUM(Sheet2!$A1:XFD1)", true, "=SUM(Sheet2!$A1:XFD1)"},
+        {u"=SUM(Sheet2!$B:$B)", true, "=SUM(Sheet2!$B:$B)"},
+        {u"=SUM(Sheet2!B:C)", true, "=SUM(Sheet2!B:C)"},
+        {u"=SUM(Sheet2!2:3)", true, "=SUM(Sheet2!2:3)"},
+        {u"=SUM(Sheet2!$B$1:$B1048576)", false, "=SUM(Sheet2!$B:$B)"},
+        {u"=SUM(A1:XFD1)", false, "=SUM(1:1)"},
+    };
+    TFormulaTextOptions o;
+    o.Workbook = &Book;
+    for (const auto &c : cases) {
+        TFormulaConvertTextToInternal converter(&Book, 1, c.Text, true, c.Relative);
+        converter.Parse();
+        EXPECT_EQ(Utf8(FormulaToText(*converter.DetachResult(), o)), c.Written) << Utf8(c.Text);
+    }
 }
 
 TEST_F(ParserTest, NamesOfLinkedBooksAndBookPrefixes) {

@@ -3,7 +3,9 @@
 
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
+#include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/FormulaSymbols.h"
 
 namespace sheet {
@@ -22,10 +24,73 @@ TNameToken *TNameXToken::LocalName(TWorkbookInfo *info) {
     return FLocalName.get();
 }
 
+template <class F>
+bool TNameXToken::EvaluateInOtherBook(TWorkbookInfo *info, TCalcState *calcState, TFormulaValue &result, F evaluate) {
+    bool isExternal = false;
+    std::u16string file, first, last;
+    if (!info || !info->File || !info->File->ExternalBookInfo(ExternSheet, isExternal, file, first, last) ||
+        !isExternal || !info->File->AddInFunctionName(ExternSheet, NameIndex).empty())
+        return false;
+    TExcelFile *book = info->File->LinkedWorkbookByName(file);
+    TParsedTokenList *tokens = nullptr;
+    std::unique_ptr<TParsedTokenList> cachedTokens;
+    if (!book) {
+        // A closed book: the name's formula as the link lists it reads the cells the link caches,
+        // as the book gave them when the link was last updated.
+        info->File->AddUnsupportedFormula(4, file);
+        book = info->File->CachedLinkedWorkbook(file);
+        const std::u16string formula = info->File->ExternalNameFormula(ExternSheet, NameIndex);
+        if (book && !formula.empty()) {
+            try {
+                cachedTokens = ParseFormulaText(book, 1, u"=" + formula);
+            } catch (const EZoduVerException &) {
+            }
+        }
+        if (!cachedTokens) {
+            // Nothing to read it from: the formula keeps the result its file stored.
+            if (calcState)
+                calcState->KeepStoredResult = true;
+            result = TFormulaValue::FromError(ErrName);
+            return true;
+        }
+        tokens = cachedTokens.get();
+    } else {
+        // A name typed while its book is open is held by its place in that book, as it is shown.
+        const int index = NameIndex - 1;
+        tokens = index >= 0 && index < book->NamedRangeCount() ? book->NamedRangeTokens(index) : nullptr;
+        if (!tokens) {
+            result = TFormulaValue::FromError(ErrRef);
+            return true;
+        }
+    }
+    if (tokens->IsEmpty() || FInUse) {
+        result = TFormulaValue::FromError(ErrName);
+        return true;
+    }
+    std::unique_ptr<TWorkbookInfo> there = info->CopyInfo();
+    there->SetFile(book);
+    FInUse = true;
+    const int saved = tokens->GetPosition();
+    try {
+        evaluate(*tokens, there.get());
+    } catch (...) {
+        tokens->SetPosition(saved);
+        FInUse = false;
+        throw;
+    }
+    tokens->SetPosition(saved);
+    FInUse = false;
+    return true;
+}
+
 void TNameXToken::EvalRef(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
                           TCalcState *calcState) {
     if (TNameToken *name = LocalName(info))
         return name->EvalRef(list, info, result, calcFlag, calcState);
+    if (EvaluateInOtherBook(info, calcState, result, [&](TParsedTokenList &tokens, TWorkbookInfo *there) {
+            tokens.EvalFormulaRef(there, calcState, result, calcFlag);
+        }))
+        return;
     TBaseParsedToken::EvalRef(list, info, result, calcFlag, calcState);
 }
 
@@ -49,6 +114,10 @@ void TNameXToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormul
             return;
         }
     }
+    if (EvaluateInOtherBook(info, calcState, result, [&](TParsedTokenList &tokens, TWorkbookInfo *there) {
+            tokens.EvalFormulaWithAgg(there, aggregate, result, calcFlag, calcState);
+        }))
+        return;
     if (info)
         info->ReportUnsupported(0, u"");
     result = TFormulaValue::FromError(ErrNA);

@@ -1,7 +1,6 @@
-// A name reached through an external-sheet entry: a name of another workbook (or an add-in
-// function name), which the engine has no link to compute through, so it is kept to be written back
-// and computes to #N/A, recorded as unsupported; or a name of this workbook through one of its
-// sheets, which computes as that name.
+// A name reached through an external-sheet entry: a name of another workbook, computed in that
+// book when it is open (a closed one's formula keeps its stored result); an add-in function name;
+// or a name of this workbook through one of its sheets, which computes as that name.
 #pragma once
 
 #include <memory>
@@ -38,7 +37,12 @@ private:
     // The name of this workbook the token stands for, or null for a name of another book. One
     // token per instance, so that a name whose formula reaches itself is caught as with a bare name.
     TNameToken *LocalName(TWorkbookInfo *info);
+    // False when the token names no name of another book; else the result is set (evaluate computes
+    // the name's list there).
+    template <class F>
+    bool EvaluateInOtherBook(TWorkbookInfo *info, TCalcState *calcState, TFormulaValue &result, F evaluate);
     std::unique_ptr<TNameToken> FLocalName;
+    bool FInUse = false;
 };
 
 } // namespace sheet

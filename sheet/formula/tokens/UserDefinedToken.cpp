@@ -65,8 +65,28 @@ void TUdfAggregate::AggRange(TWorkbookInfo *info, int sheet1, TFormulaValue &res
                                       true);
 }
 
-void TUdfAggregate::AggPair(const TFormulaValue &, const TFormulaValue &, TFormulaValue &result, bool) {
-    result = TFormulaValue::FromError(ErrNA);
+namespace {
+
+// The corners of each area of a reference, two addresses an area (the aggregate makes every
+// reference operand a range); false for any other value.
+bool AreaCorners(const TFormulaValue &v, std::vector<TAddress> &corners) {
+    if (!v.IsCellRange())
+        return false;
+    corners = v.AsRangeAddresses();
+    return true;
+}
+
+} // namespace
+
+void TUdfAggregate::AggPair(const TFormulaValue &rightValue, const TFormulaValue &leftValue, TFormulaValue &result,
+                            bool) {
+    std::vector<TAddress> right, left, all;
+    if (!AreaCorners(rightValue, right) || !AreaCorners(leftValue, left)) {
+        result = TFormulaValue::FromError(ErrNA);
+        return;
+    }
+    ConcatAddressLists(left, right, all);
+    result = TFormulaValue::FromAddresses(std::move(all), true);
 }
 
 void TUdfAggregate::ReduceArray(const TFormulaValueArray2 &array, TFormulaValue &result) {

@@ -12,7 +12,7 @@ class TUdfAggregate : public TBaseAggregate {
 public:
     void AggRange(TWorkbookInfo *info, int sheet1, TFormulaValue &result, std::uint8_t calcFlag, TCalcState *calcState,
                   int col2, int row2, int col1, int row1, int sheet2) override;
-    // A union is no single parameter.
+    // A union of references is one reference of all their areas; of anything else, #N/A.
     void AggPair(const TFormulaValue &rightValue, const TFormulaValue &leftValue, TFormulaValue &result,
                  bool date1904) override;
     void ReduceArray(const TFormulaValueArray2 &array, TFormulaValue &result) override;

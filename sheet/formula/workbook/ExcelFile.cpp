@@ -326,6 +326,12 @@ const TParsedTokenList *TExcelFile::ArrayFormulaAt(int, int, int, int &rowCount,
     return nullptr;
 }
 
+const TCalcState &TExcelFile::CurrentCalcState() {
+    static const TCalcState idle;
+    const TCalcState *top = TopCalcState();
+    return top ? *top : idle;
+}
+
 bool TExcelFile::ArrayFormulaValue(int, int, int, TCalcState *, TFormulaValue &) {
     return false;
 }

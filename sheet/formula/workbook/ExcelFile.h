@@ -435,6 +435,9 @@ public:
     // Name nameIndex (1-based) that the link of reference entry index to another workbook lists;
     // empty when there is none.
     virtual std::u16string ExternalNameText(int /*index*/, int /*nameIndex*/) { return {}; }
+    // The formula of that name as the link lists it ("Rates!$A$1"), to read from the cells the link
+    // caches; empty when the link lists none.
+    virtual std::u16string ExternalNameFormula(int /*index*/, int /*nameIndex*/) { return {}; }
     // The 1-based place of a name in the list of the link to the file (compared ignoring case, at
     // book level for an empty sheet, else on that sheet of the file); -1 when it lists none.
     virtual int FindExternalNameIndex(std::u16string_view /*fileName*/, std::u16string_view /*sheet*/,
@@ -515,6 +518,8 @@ public:
     virtual void PopCalcState() = 0;
     // The calculation state of the evaluation under way; null outside one.
     virtual TCalcState *TopCalcState() { return nullptr; }
+    // The same, or the state a fresh evaluation starts with when none is under way.
+    const TCalcState &CurrentCalcState();
 
     // --- User functions: the stored name of a registered function (false when unknown), and the
     // registered entries by stored or display name.
@@ -1102,6 +1107,9 @@ public:
     }
     virtual bool IsUserFunction(std::u16string_view storedName, int &kind) {
         return FUserFunctions.IsUserFunction(storedName, kind);
+    }
+    bool IsUserFunctionDefined(int scope, std::u16string_view name) const {
+        return FUserFunctions.IsUserFunctionDefined(scope, name);
     }
     bool IsUserFunctionName(std::u16string_view storedName) {
         int kind = 0;

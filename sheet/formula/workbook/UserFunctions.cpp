@@ -165,6 +165,14 @@ bool TWorkbookUserFunctions::IsUserFunction(std::u16string_view storedName, int 
     return entry != nullptr;
 }
 
+bool TWorkbookUserFunctions::IsUserFunctionDefined(int scope, std::u16string_view name) const {
+    if (scope == ufsGlobal)
+        return TGlobalFormulaList::FindByStoredName(name) || TGlobalFormulaList::FindByDisplayName(name);
+    if (scope == ufsWorkbook)
+        return FOwn.FindByStoredName(name) || FOwn.FindByDisplayName(name);
+    return false;
+}
+
 namespace {
 
 bool IsReference(const TFormulaValue &v) {
@@ -189,6 +197,22 @@ bool ReferenceArea(const TFormulaValue &v, TXls3DRange &range) {
         return true;
     }
     return false;
+}
+
+// The areas of a reference in the order they are written: a union gives those of each operand.
+std::vector<TXls3DRange> ReferenceAreas(const TFormulaValue &v) {
+    TXls3DRange one;
+    if (ReferenceArea(v, one))
+        return {one};
+    std::vector<TXls3DRange> areas;
+    if (!v.IsCellRange())
+        return areas;
+    std::vector<TAddress> a = v.AsRangeAddresses();
+    for (std::size_t i = 0; i + 1 < a.size(); i += 2)
+        areas.push_back(TXls3DRange::Create(std::min(a[i].Sheet, a[i + 1].Sheet), std::max(a[i].Sheet, a[i + 1].Sheet),
+                                            std::min(a[i].Row, a[i + 1].Row), std::min(a[i].Col, a[i + 1].Col),
+                                            std::max(a[i].Row, a[i + 1].Row), std::max(a[i].Col, a[i + 1].Col)));
+    return areas;
 }
 
 // The workbook's current calculation state, or a fresh one for the time of the call.
@@ -316,9 +340,14 @@ bool ForEachNumber(TUserDefinedFunction &function, TExcelFile &workbook, const s
     for (int i = std::max(firstIndex, 0); i < last; ++i) {
         const TFormulaValue &p = parameters[i];
         if (IsReference(p)) {
-            TXls3DRange range;
-            if (!ParamToRange(p, range, error) || !ForEachNumberInRange(function, workbook, range, error, callback))
+            const std::vector<TXls3DRange> areas = ReferenceAreas(p);
+            if (areas.empty()) {
+                error = ErrValue;
                 return false;
+            }
+            for (const TXls3DRange &range : areas)
+                if (!ForEachNumberInRange(function, workbook, range, error, callback))
+                    return false;
         } else if (p.IsArray()) {
             TFormulaValueArray2 a = p.AsArray();
             for (const TSingleFormulaValueArray &row : *a)

@@ -230,6 +230,12 @@ TEST_F(AnalysisFunctionTest, WorkingDays) {
         // A holiday listed twice counts once; one on a Saturday not at all.
         {"=NETWORKDAYS(DATE(2024,1,1),DATE(2024,1,31),F1:F4)", "21"},
         {"=NETWORKDAYS(DATE(2024,1,1),DATE(2024,1,31),F1,F2)", "22"},
+        // A union of holiday cells counts as the cells of a range do.
+        {"=NETWORKDAYS(DATE(2024,1,1),DATE(2024,1,31),(F1,F4))", "21"},
+        {"=NETWORKDAYS(DATE(2024,1,1),DATE(2024,1,31),(F1,F3:F4))", "21"},
+        {"=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),1,(F1,F3))", "22"},
+        {"=WORKDAY(DATE(2024,1,9),1,(F1,F4))", "45302"},
+        {"=NETWORKDAYS(DATE(2024,1,1),DATE(2024,1,31),(INDIRECT(\"F1\"),F4))", "21"},
         {"=NETWORKDAYS(DATE(2024,1,1),DATE(2024,1,31),-1)", "#NUM!"},
         {"=NETWORKDAYS(DATE(2024,1,1),DATE(2024,1,31),B1)", "#VALUE!"},
         {"=NETWORKDAYS(DATE(2024,1,1),DATE(2024,1,31),B3)", "#DIV/0!"},
@@ -264,7 +270,10 @@ TEST_F(AnalysisFunctionTest, WorkingDays) {
 TEST_F(AnalysisFunctionTest, DatedCashFlows) {
     CheckAll({
         // Discounting runs from the first date, leading zero values or not.
-        {"=ROUND(XNPV(0.1,{0,100},{39448,39813}),9)", "90.909090909"},
+        {"=XNPV(0.1,{0,100},{39448,39813})", "100"},
+        {"=XNPV(0.1,{0,100},{39813,39448})", "100"},
+        {"=ROUND(XNPV(0.1,{0,100,110},{39000,39448,39813}),9)", "200"},
+        {"=XNPV(0.1,{0,100,110},{39813,39448,39000})", "#NUM!"},
         {"=XNPV(0.1,{-100,110},{39448,39813.9})=XNPV(0.1,{-100,110},{39448,39813})", "TRUE"},
         {"=XNPV(0.1,{0,0},{39448,39813})", "0"},
         {"=XNPV(0.1,{-100,0,110},{39448,39000,39813})", "#NUM!"},

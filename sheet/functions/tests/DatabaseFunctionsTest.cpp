@@ -42,6 +42,20 @@ protected:
         Text(12, 14, u"X");
         Book.SetCell(1, 13, 14, TCellValue::FromBoolean(true));
         Book.SetCell(1, 16, 9, TCellValue::FromError(ErrNA)); // the last Apple's yield
+        // Constants under headers that name no field: 0 and a text that is no boolean fail their row.
+        Text(10, 15, u"Y");
+        Book.SetNumber(1, 11, 15, 0);
+        Text(12, 15, u"Z");
+        Text(13, 15, u"abc");
+        // P10:Q12, whose two headers differ only in case; the criteria R10:R11 name the first.
+        Text(10, 16, u"Val");
+        Text(10, 17, u"val");
+        for (int r = 0; r < 2; ++r) {
+            Book.SetNumber(1, 11 + r, 16, r + 1);
+            Book.SetNumber(1, 11 + r, 17, 10 * (r + 1));
+        }
+        Text(10, 18, u"VAL");
+        Text(11, 18, u">1");
     }
     void Text(int row, int col, const char16_t *text) { Book.SetText(1, row, col, text); }
 };
@@ -93,6 +107,10 @@ TEST_F(DatabaseFunctionsTest, CriteriaAndFields) {
         {"=DSUM(F10:I16,2,K13)", "#VALUE!"},
         {"=DSUM(F10:I16,2,1)", "#VALUE!"},
         {"=DSUM((F10:I16,A1:A2),2,K13:K15)", "#VALUE!"},
+        {"=DCOUNT(F10:I16,\"Height\",O10:O11)", "0"},
+        {"=DCOUNT(F10:I16,\"Height\",O12:O13)", "0"},
+        {"=DSUM(P10:Q12,2,R10:R11)", "20"},
+        {"=DSUM(P10:Q12,\"VAL\",R10:R11)", "2"},
     });
 }
 

@@ -130,6 +130,8 @@ TEST_F(MathFunctionsTest, ReferenceShapes) {
         {"=COLUMN(C7:E9)", "3"},
         {"=ROW(5)", "#N/A"},
         {"=ROWS(A1:B5)", "5"},
+        {"=ROWS(A1:B2 B2:D3)*10+COLUMNS(A1:B2 B2:D3)", "11"},
+        {"=ROWS(A1:B2:D4)", "4"},
         {"=COLUMNS(A1:B5)", "2"},
         {"=COLUMNS({1,2,3})", "3"},
         {"=ROWS({1;2})", "2"},

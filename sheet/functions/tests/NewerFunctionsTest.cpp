@@ -2,6 +2,7 @@
 #include "sheet/functions/tests/FunctionFixture.h"
 
 #include "sheet/functions/RomanTokens.h"
+#include "sheet/model/values/RomanNumeral.h"
 #include "sheet/model/core/FormulaSymbols.h"
 
 using namespace sheet;
@@ -109,6 +110,14 @@ TEST_F(NewerFunctionsTest, RomanNumerals) {
         {"=ROMAN(10,5)", "#VALUE!"},
         {"=ROMAN(10,-1)", "#VALUE!"},
         {"=ROMAN(1/0,9)", "#VALUE!"},
+        {"=ROMAN(499,\"2\")", "XDIX"},
+        {"=ROMAN(\"499\")", "CDXCIX"},
+        {"=ROMAN(499,\"\")", "#VALUE!"},
+        {"=ROMAN(499,4.9)", "ID"},
+        {"=ROMAN(10,2147483647)", "#VALUE!"},
+        {"=ROMAN(10,2147483648)", "#NUM!"},
+        {"=ROMAN(3999.9)", "MMMCMXCIX"},
+        {"=ROMAN(-0.5)", "#VALUE!"},
         {"=ARABIC(\"\")", "0"},
         {"=ARABIC(\"-\")", "#NUM!"},
         {"=ARABIC(\"mcmxciv\")", "1994"},

@@ -12,6 +12,10 @@ TEST_F(TextFunctionsTest, IfEvaluatesOnlyTheChosenBranch) {
     CheckAll({
         {"=IF(TRUE,1,1/0)", "1"},
         {"=IF(FALSE,1/0,2)", "2"},
+        // An omitted branch is the missing argument: an empty value when it is taken (LibreOffice alike).
+        {"=IF(TRUE,,2)", ""},
+        {"=IF(TRUE,,2)+1", "1"},
+        {"=IF(FALSE,,2)", "2"},
         {"=IF(B5,\"y\")", "FALSE"},
         {"=IF(\"x\",1,2)", "#VALUE!"},
         {"=IF(B3,1,2)", "#DIV/0!"},

@@ -91,8 +91,9 @@ std::unique_ptr<TNameRecord> TNameRecord::LoadFromBytes(const IFormulaNameList *
     if (at < bytes.size()) {
         CheckBodyHolds(bytes, at, static_cast<std::size_t>(formulaLength), RecordName);
         bool subtotal = false, aggregate = false;
+        // A relative part of a name's reference is an offset that follows the cell using the name.
         name->Formula = TTokenManipulator::ReadBiff8Formula(names, -1, -1, bytes, static_cast<int>(at), formulaLength,
-                                                            false, cache, subtotal, aggregate);
+                                                            true, cache, subtotal, aggregate);
         const bool hasTexts = bytes[10] || bytes[11] || bytes[12] || bytes[13];
         // The array constants of the formula follow its tokens; only the texts need their end.
         at += hasTexts ? name->EncodedFormula().size() : static_cast<std::size_t>(formulaLength);

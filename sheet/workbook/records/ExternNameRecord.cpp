@@ -24,8 +24,11 @@ std::unique_ptr<TExternNameRecord> TExternNameRecord::CreateAddInName(const std:
     return Build(0, 0, name, {2, 0, 0x1C, 0x17});
 }
 
-std::unique_ptr<TExternNameRecord> TExternNameRecord::CreateDefinedName(int sheetIndex, const std::u16string &name) {
-    return Build(0, sheetIndex, name, {0, 0});
+std::unique_ptr<TExternNameRecord> TExternNameRecord::CreateDefinedName(int sheetIndex, const std::u16string &name,
+                                                                      const std::u16string &refersTo) {
+    std::unique_ptr<TExternNameRecord> record = Build(0, sheetIndex, name, {0, 0});
+    record->RefersTo = refersTo;
+    return record;
 }
 
 std::unique_ptr<TExternNameRecord> TExternNameRecord::CreateOleItem(const std::u16string &name, bool icon,

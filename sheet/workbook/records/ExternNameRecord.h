@@ -18,7 +18,8 @@ public:
     using TxBaseRecord::TxBaseRecord;
     std::u16string ClassName() const override { return u"TExternNameRecord"; }
     static std::unique_ptr<TExternNameRecord> CreateAddInName(const std::u16string &name);
-    static std::unique_ptr<TExternNameRecord> CreateDefinedName(int sheetIndex, const std::u16string &name);
+    static std::unique_ptr<TExternNameRecord> CreateDefinedName(int sheetIndex, const std::u16string &name,
+                                                                const std::u16string &refersTo = u"");
     static std::unique_ptr<TExternNameRecord> CreateOleItem(const std::u16string &name, bool icon, bool advise,
                                                             bool preferPicture);
     static std::unique_ptr<TExternNameRecord> CreateDdeItem(const std::u16string &name, bool ole, bool advise,
@@ -30,6 +31,9 @@ public:
     bool IsDdeItem() const { return !(Options() & OleLinkBit); }
     int SheetIndex() const { return UInt16At(2); }
     std::u16string Name() const;
+    // A package link's formula of a defined name of the other book ("Rates!$A$1", no "="), empty
+    // when none is known; the binary record keeps none.
+    std::u16string RefersTo;
 
 protected:
     std::unique_ptr<TxBaseRecord> NewOfSameClass() const override {

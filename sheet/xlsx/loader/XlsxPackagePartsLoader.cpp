@@ -316,9 +316,13 @@ void TXlsxPackagePartsLoader::ReadExternalBook(TWorkbookGlobals &globals, TSupBo
         const std::u16string name = FReader.QualifiedName();
         if (name == u"definedNames") {
             FReader.ReadChildren([&] {
-                if (FReader.QualifiedName() == u"definedName")
+                if (FReader.QualifiedName() == u"definedName") {
+                    std::u16string refersTo = FReader.GetAttrText(u"refersTo");
+                    if (refersTo.starts_with(u'='))
+                        refersTo.erase(0, 1);
                     link.ExternNames.AddRecord(TExternNameRecord::CreateDefinedName(
-                        FReader.GetAttrInt(u"sheetId", -1) + 1, FReader.GetAttrText(u"name")));
+                        FReader.GetAttrInt(u"sheetId", -1) + 1, FReader.GetAttrText(u"name"), refersTo));
+                }
                 FReader.SkipElement();
             });
         } else if (name == u"sheetNames") {

@@ -45,10 +45,14 @@ void TXlsxRecordLoader::ConvertNameFormulas(TWorkbookGlobals &globals,
         TNameRecord &name = *globals.Names.ItemAt(i);
         const int sheet = name.Sheet >= 0 ? name.Sheet + 1 : 1;
         try {
-            TFormulaConvertTextToInternal parser(&FFile, sheet, u"=" + nameFormulas[i]);
+            // A name's relative references are stored as seen from A1 and follow the cell that uses the name.
+            TFormulaConvertTextToInternal parser(&FFile, sheet, u"=" + nameFormulas[i], true, true);
+            parser.SetBaseCell(0, 0);
             parser.UseFileTextMode(&FPendingStructRefs);
             if (name.Sheet < 0)
                 parser.UseWorkbookNames();
+            else
+                parser.KeepOwnSheetQualifiers();
             parser.Parse();
             name.Formula = parser.DetachResult();
         } catch (const EZoduVerException &e) {

@@ -242,6 +242,8 @@ void TXlsxPackagePartsWriter::WriteExternalLink(TSupBookRecord &book, int index,
         for (int i = 0; i < names.Count(); ++i) {
             w.OpenElementEx(u"definedName", false);
             w.WriteAttrText(u"name", names[i]->Name());
+            if (!names[i]->RefersTo.empty())
+                w.WriteAttrText(u"refersTo", u"=" + names[i]->RefersTo);
             if (names[i]->SheetIndex() > 0)
                 w.WriteAttrInt(u"sheetId", names[i]->SheetIndex() - 1);
             w.CloseElement();

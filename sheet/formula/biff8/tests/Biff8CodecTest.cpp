@@ -156,7 +156,8 @@ TEST_F(Biff8Codec, RowsAndColumnsOutsideTheOldGridRaise) {
         const char16_t *Text;
         int Code;
     } cases[] = {{u"=A70000", 49}, {u"=A65536", 0}, {u"=A65537", 49},        {u"=IV1", 0},
-                 {u"=IW1", 50},    {u"=XFD1", 0},   {u"=SUM(A1:A70000)", 49}};
+                 {u"=IW1", 50},    {u"=XFD1", 0},   {u"=SUM(A1:A70000)", 49}, {u"=A1048576", 0},
+                 {u"=A1048575", 49}, {u"=XFC1", 50}, {u"=SUM(A:A)", 0}, {u"=SUM(1:1)", 0}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(Utf8(c.Text));
         std::unique_ptr<TParsedTokenList> tokens = ParseCell(Book, c.Text);

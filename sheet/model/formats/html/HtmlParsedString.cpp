@@ -5,6 +5,7 @@
 
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/values/NumberText.h"
+#include "sheet/model/values/RomanNumeral.h"
 
 namespace sheet {
 
@@ -36,17 +37,6 @@ std::u16string Letters(int n, bool upper) {
         n /= 26;
     }
     return s;
-}
-
-std::u16string Roman(int n, bool upper) {
-    static const int values[] = {1000, 900, 500, 400, 100, 90, 50, 40, 10, 9, 5, 4, 1};
-    static const char16_t *const symbols[] = {u"M",  u"CM", u"D",  u"CD", u"C",  u"XC", u"L",
-                                              u"XL", u"X",  u"IX", u"V",  u"IV", u"I"};
-    std::u16string s;
-    for (int i = 0; i < 13; ++i)
-        for (; n >= values[i]; n -= values[i])
-            s += symbols[i];
-    return upper ? s : StrToLowerInvariant(s);
 }
 
 } // namespace
@@ -237,7 +227,7 @@ void THtmlParsedString::HandleTag(std::u16string_view tag) {
             if ((level.Style == u'A' || level.Style == u'a') && n >= 1)
                 label = Letters(n, level.Style == u'A');
             else if ((level.Style == u'I' || level.Style == u'i') && n >= 1 && n <= 3999)
-                label = Roman(n, level.Style == u'I');
+                label = level.Style == u'I' ? RomanNumeral(0, n) : StrToLowerInvariant(RomanNumeral(0, n));
             else
                 label = IntToString(n);
             label += u". ";
