@@ -1,16 +1,17 @@
 // The blocking routines over a socket pair, the message payload readers on damaged input,
 // and the socket window's notifications.
+#include "GateTestSupport.h"
 #include "building/viewer/link/BaLink.h"
 #include "building/viewer/link/BaMessages.h"
 #include "building/viewer/link/RyxSock.h"
 #include "building/viewer/link/SyncThread.h"
-#include "GateTestSupport.h"
 #include "shared/services/net/tests/LoopbackHttp.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -60,6 +61,33 @@ TEST(BaReceive, ReadsExactlyOneMessage) {
         EXPECT_EQ(BaReceive(pair.A, 5), Message(c.Total)) << c.Total;
         EXPECT_EQ(BaReceive(pair.A, 5), Message(8)) << "the next message stays whole";
     }
+}
+
+// The client master reads its non-blocking push socket without a time limit: a message that
+// is not there yet is waited for, and a length that comes in two pieces takes no byte of the
+// message behind it.
+TEST(BaReceive, ANonBlockingSocketWaitsAndALengthInPiecesStaysInItsMessage) {
+    TPair pair;
+    ASSERT_EQ(::fcntl(pair.A, F_SETFL, ::fcntl(pair.A, F_GETFL) | O_NONBLOCK), 0);
+    const std::string first = Message(5), second = Message(8);
+    pair.Send(first.substr(0, 2));
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::string rest = first.substr(2) + second;
+        // A reader that failed has closed its end: no signal for the late bytes.
+        ::send(pair.B, rest.data(), rest.size(), MSG_NOSIGNAL);
+    });
+    std::string got;
+    try {
+        got = BaReceive(pair.A, -1);
+    } catch (const std::exception &e) {
+        got = e.what();
+        pair.A = -1; // closed by the routine
+    }
+    later.join();
+    EXPECT_EQ(got, first);
+    if (pair.A >= 0)
+        EXPECT_EQ(BaReceive(pair.A, -1), second);
 }
 
 TEST(BaReceive, CarryKeepsWhatFollows) {
@@ -293,6 +321,7 @@ TEST(SocketWindow, ReadAndCloseReachTheHandler) {
     EXPECT_EQ(events, (std::vector<int>{BaEventRead, BaEventClose}));
     EXPECT_FALSE(window.Watched(socket));
     EXPECT_EQ(SocketErrorText(10053, 32), "DEBUG2016B err=10053 2745 event=20 ");
+    EXPECT_EQ(SocketErrorText(10061, 32), "DEBUG2016B err=10061 274D event=20 ");
 }
 
 TEST(PointStates, EntriesPositionByLengthAndDamageRaises) {

@@ -2,8 +2,8 @@
 // after registration, SRC loading a .kgr whose query reads an SQLite event log through the
 // SQLite3 ODBC driver, the placeholder for a missing file, the members and the events.
 #include "events/list/activex/KvEvGrid.h"
-#include "events/list/view/EvGrid.h"
 #include "GateTestSupport.h"
+#include "events/list/view/EvGrid.h"
 #include "platform/com/ComRegistration.h"
 #include "platform/com/ObjectLoader.h"
 #include "platform/system/MessageBox.h"

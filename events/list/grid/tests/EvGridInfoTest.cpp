@@ -254,6 +254,10 @@ TEST(EvGridInfo, OldAcknowledgementRightOnDBIsOverriddenByALaterSecurityElement)
     EXPECT_EQ(p.fSecurity[skAck].Enable, 1);
     EXPECT_EQ(p.fSecurity[skAck].Auth01, 5);
     EXPECT_EQ(p.fSecurity[skAck].Auth02, 6);
+    // "0" switches the old check off, its right ids with it.
+    const TEvGridParam off = ReadSettings(KgrDocument("CheckAckUser=\"0\" AckAuthID1=\"5\"", Col));
+    EXPECT_EQ(off.fSecurity[skAck].Enable, 0);
+    EXPECT_EQ(off.fSecurity[skAck].Auth01, 0);
 
     p.fSecurity[skAck] = {1, 1, 7, 8, 1, 2, "u", 3};
     TColDefList defs;

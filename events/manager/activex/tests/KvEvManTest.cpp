@@ -3,10 +3,10 @@
 // API stand-in, the members that reach the server window, the events, a missing document, the
 // viewer window's refusals, and reloading when a permission changes.
 #include "events/manager/activex/KvEvMan.h"
+#include "GateTestSupport.h"
 #include "events/manager/engine/tests/EngineFixture.h"
 #include "events/manager/view/FormVSumm.h"
 #include "events/manager/view/SummWindow.h"
-#include "GateTestSupport.h"
 #include "platform/com/ComRegistration.h"
 #include "platform/com/ControlModule.h"
 #include "platform/com/ObjectLoader.h"
@@ -15,8 +15,8 @@
 #include "platform/ui/ExtCtrls.h"
 #include "shared/remote/sound/WaveOut.h"
 #include "shared/remote/weblink/WebLinkPackets.h"
-#include "shared/services/widgets/MOStringGrid.h"
 #include "shared/services/net/tests/LoopbackHttp.h"
+#include "shared/services/widgets/MOStringGrid.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

@@ -151,6 +151,8 @@ TEST(SchedulerText, SmallHelpers) {
     EXPECT_EQ(FirstDelimitedToken("\"Hall East\"|x", '|'), "Hall East");
     EXPECT_EQ(SetDelimitedStrict("a,\"b,\"\"c\",d,", ','), (std::vector<std::string>{"a", "b,\"c", "d"}));
     EXPECT_TRUE(SetDelimitedStrict("", ',').empty());
+    // After a closing quote the scan goes on to the next delimiter: the bytes between are not a field.
+    EXPECT_EQ(SetDelimitedStrict("\"b\"x y,c", ','), (std::vector<std::string>{"b", "c"}));
 }
 
 TEST(SchedulerText, LeadingIntegerReadsTheLeadingDigits) {

@@ -56,6 +56,12 @@ TEST(TimeItems, DayTextSelectsGroupsByName) {
     ASSERT_EQ(day[1].Items->size(), 1u);
     EXPECT_EQ((*day[1].Items)[0].Kind, 2);
 
+    // A second line for the same group starts its list again.
+    TDaySchedule again = ReadSpecialDay({"A"}, "G|A\r\nT|0|01:00|02:00\r\nG|a\r\nT|1|03:00\r\n");
+    ASSERT_TRUE(again[0].Items);
+    ASSERT_EQ(again[0].Items->size(), 1u);
+    EXPECT_EQ((*again[0].Items)[0].Kind, 1);
+
     day[0].Items->clear();
     std::string text = WriteSpecialDay(day);
     EXPECT_EQ(text, "G|B\r\nT|2|10:00\r\n");
@@ -77,6 +83,14 @@ TEST(TimeItems, MasterTextRowsAndPeriods) {
         ASSERT_TRUE(g.Periods[0].Rows[row].Items) << row;
     EXPECT_EQ(g.Periods[0].Rows[23].Items->size(), 1u); // the T lines after WQ and W10 went nowhere
     EXPECT_FALSE(g.Periods[0].Rows[1].Items);
+
+    // Only three periods: a P3 line is ignored and the rows after it stay in the period before.
+    TMasterSchedule third =
+        ReadWeeklySchedule("G|G1\r\nP2|h2\r\nP3|h3\r\nW1\r\nT|0|07:00|08:00\r\n", SixteenNames());
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_EQ(third[0].Periods[2].Header, "h2");
+    ASSERT_TRUE(third[0].Periods[2].Rows[1].Items);
+    EXPECT_EQ(third[0].Periods[2].Rows[1].Items->size(), 1u);
 
     std::string written = WriteWeeklySchedule(master);
     EXPECT_EQ(written.substr(0, 12), "G|G1\r\nP0|\r\nW");

@@ -176,6 +176,7 @@ TEST(CDataSerialize, VersionGatesOfTheBody) {
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Version);
         auto full = FullObject();
+        full->FScaleY->FMinimumText = "-5";
         const std::string bytes = StoreObject(*full, c.Version);
         auto o = LoadObject<TTestShape>(bytes, c.Version);
         EXPECT_EQ(o->FObjectFlag, 1);
@@ -186,6 +187,7 @@ TEST(CDataSerialize, VersionGatesOfTheBody) {
         // Limit texts that are expressions survive only from 500; before, their numbers do.
         EXPECT_EQ(o->FMoveX->FMinimumText, c.LimitTexts ? "[XMIN]" : "0.000000");
         EXPECT_EQ(o->FMoveX->FMaximumText, c.LimitTexts ? "250" : "250.000000");
+        EXPECT_EQ(o->FScaleY->FMinimumText, c.LimitTexts ? "-5" : "-5.000000");
         EXPECT_EQ(o->FTouchAction.FData->FMinimumText, c.LimitTexts ? "1.5" : "1.500000");
         EXPECT_EQ(o->FIdentity.FLinkPart->FLinkNumber, c.LimitTexts ? 77 : 0);
         EXPECT_EQ(o->FTouchAction.FData->FExtra1, c.Version == 106 ? "" : "[E1]");

@@ -116,7 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
     Arithmetic, EvaluatorTable,
     testing::Values(TEvalCase{"1 + 2 * 3", N, 7}, TEvalCase{"1 - 2 - 3", N, -4}, TEvalCase{"10 / 4", N, 2.5},
                     TEvalCase{"1 / 0", N, kInf}, TEvalCase{"0 / 0", N, kInf}, TEvalCase{"7 % 2.6", N, 1},
-                    TEvalCase{"7 % 0.4", N, kInf}, TEvalCase{"-8 % 3", N, -1}, TEvalCase{"-7 % 3", N, 0},
+                    TEvalCase{"7 % 0.4", N, kInf},
+                    // Half rounds up: 0.5 is 1, 0.49 is 0; 7.5 is 8.
+                    TEvalCase{"7 % 0.5", N, 0}, TEvalCase{"7 % 0.49", N, kInf}, TEvalCase{"7.5 % 4", N, 0},
+                    TEvalCase{"-8 % 3", N, -1}, TEvalCase{"-7 % 3", N, 0},
                     TEvalCase{"7 % -3", N, 1}, TEvalCase{"-[T]", N, -13}, TEvalCase{"- NAN", N, kInf},
                     TEvalCase{"[Invalid] + 1", N, kInf}, TEvalCase{"[Invalid] * 0", N, kInf},
                     TEvalCase{"NAN % 2", N, kInf}, TEvalCase{"POW(2, 10)", N, 1024},

@@ -115,6 +115,9 @@ TEST(Parser, DeepNestingOverflowsTheStack) {
     TScreenExprParser parser;
     EXPECT_TRUE(parser.Parse(std::string(5000, '(') + "1" + std::string(5000, ')'), output));
     EXPECT_EQ(PostfixText(output), "1");
+    // The stack holds 10000 symbols: the start symbol and one per open bracket or prefix sign.
+    EXPECT_TRUE(parser.Parse(std::string(9999, '(') + "1" + std::string(9999, ')'), output));
+    EXPECT_EQ(PostfixText(output), "1");
     EXPECT_FALSE(parser.Parse(std::string(10000, '(') + "1" + std::string(10000, ')'), output));
     EXPECT_EQ(parser.Error(), "parser stack overflow");
     EXPECT_FALSE(parser.Parse(std::string(20000, '-') + "1", output));
