@@ -142,5 +142,76 @@ wb.save(sys.argv[1])
                      "values header end"});
 }
 
+// Every cell's style by name, as openpyxl numbers the styles by the cell-style list.
+const char *const OpenpyxlStyleNames = R"py(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+for ws in wb.worksheets:
+    for row in ws.iter_rows():
+        for c in row:
+            if c.value is not None:
+                print(c.coordinate, c.style)
+for style in wb._named_styles:
+    print("style", style.name, bool(style.font.b), style.number_format)
+)py";
+
+// The same through the cell-style list's own style-format numbers, for a package LibreOffice
+// wrote (it lists more style formats than styles, which openpyxl cannot number).
+const char *const StyleNamesByFormatNumber = R"py(
+import re, sys, zipfile, openpyxl
+styles = zipfile.ZipFile(sys.argv[1]).read("xl/styles.xml").decode()
+names = {int(re.search(r'xfId="(\d+)"', s).group(1)): re.search(r'name="([^"]*)"', s).group(1)
+         for s in re.findall(r'<cellStyle [^>]*>', styles)}
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+for row in ws.iter_rows():
+    for c in row:
+        if c.value is not None:
+            print(c.coordinate, names.get(c._style.xfId))
+)py";
+
+TEST(XlsFileLayoutPeers, NamedStylesOfAPackageAreTheStylesItsCellsAreBasedOn) {
+    TTempFolder folder;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", R"py(
+import sys, openpyxl
+from openpyxl.styles import NamedStyle, Font
+wb = openpyxl.Workbook()
+ws = wb.active
+ws["A1"] = 1
+ws["A2"] = 2
+ws["A2"].style = NamedStyle(name="Gauge", font=Font(bold=True), number_format="0.000")
+wb.save(sys.argv[1])
+)py",
+                          folder.File("py.xlsx")}),
+              0);
+    {
+        TXlsFile book(U(folder.File("py.xlsx")));
+        book.WriteCellText(3, 1, -1, u"added");
+        book.WriteWorkbookFile(U(folder.File("from-py.xlsx")), ffAutomatic);
+    }
+    {
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+        TZvFormat tag = book.StyleFormatByName(u"Normal");
+        tag.Font.Style |= 1;
+        book.StoreNamedStyle(u"Tag", tag);
+        book.WriteCellNumber(1, 1, -1, 1);
+        book.WriteCellNumber(2, 1, book.AddFormat(book.StyleFormatByName(u"Tag", 1)), 2);
+        TZvFormat heading = book.FormatAt(0);
+        heading.ParentStyle = u"Heading 1";
+        book.WriteCellNumber(3, 1, book.AddFormat(heading), 3);
+        book.WriteWorkbookFile(U(folder.File("made.xlsx")), ffAutomatic);
+    }
+    ExpectLines(Python(OpenpyxlStyleNames, folder.File("from-py.xlsx")), {"A1 Normal", "A2 Gauge", "A3 Normal", "style Gauge True 0.000"});
+    ExpectLines(Python(OpenpyxlStyleNames, folder.File("made.xlsx")), {"A1 Normal", "A2 Tag", "A3 Heading 1", "style Normal False General", "style Tag True General"});
+    const std::string lo =
+        Python(StyleNamesByFormatNumber, ConvertWithLibreOffice(folder, folder.File("made.xlsx"), "xlsx", "lo"));
+    // LibreOffice keeps a built-in style under a name of its own.
+    ExpectLines(lo, {"A1 Normal", "A2 Tag", "A3 Excel Built-in Heading 1"});
+    // Our own reader sees the same parents.
+    TXlsFile again(U(folder.File("from-py.xlsx")));
+    EXPECT_EQ(again.FormatAt(again.CellFormatIndex(2, 1)).ParentStyle, u"Gauge");
+    EXPECT_EQ(again.FormatAt(again.CellFormatIndex(2, 1)).Format, u"0.000");
+}
+
 } // namespace
 } // namespace sheet

@@ -5,20 +5,6 @@
 
 namespace sheet {
 
-int ChartLabelPositionFromXlsx(std::u16string_view p, bool pieChart) {
-    struct Entry {
-        std::u16string_view name;
-        int position;
-    };
-    static constexpr Entry table[] = {{u"outEnd", clpOutsideEnd}, {u"inEnd", clpInsideEnd}, {u"ctr", clpCenter},
-                                      {u"inBase", clpInsideBase}, {u"t", clpAbove},         {u"b", clpBelow},
-                                      {u"l", clpLeft},            {u"r", clpRight}};
-    for (const Entry &e : table)
-        if (e.name == p)
-            return e.position;
-    return p == u"bestFit" && pieChart ? clpBestFit : clpDefault;
-}
-
 bool TDataLabelOptions::Equals(const TZoduVerObject *other) const {
     auto *o = dynamic_cast<const TDataLabelOptions *>(other);
     return o && o->AutoColor == AutoColor && o->ShowLegendKey == ShowLegendKey && o->ShowSeriesName == ShowSeriesName &&

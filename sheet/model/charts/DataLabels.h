@@ -28,9 +28,6 @@ enum TXlsChartLabelPosition : int {
     clpManual = 10,
 };
 
-// An XLSX dLblPos value; best fit exists on pie charts only.
-int ChartLabelPositionFromXlsx(std::u16string_view dLblPos, bool pieChart);
-
 class TDataLabelOptions : public TZoduVerObject {
 public:
     std::u16string ClassName() const override { return u"TDataLabelOptions"; }

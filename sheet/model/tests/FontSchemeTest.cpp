@@ -77,6 +77,11 @@ TEST(FontScheme, DefaultScheme) {
     scheme.SetName(u"office");
     EXPECT_FALSE(scheme.IsDefaultScheme());
     scheme.SetName(u"Office");
+    auto majorWrong = plain(u"Cambria", DefaultMajorScripts());
+    majorWrong->SetScriptFont(u"Arab", u"Arial"); // the minor table's typeface
+    scheme.SetMajorFont(std::move(majorWrong));
+    EXPECT_FALSE(scheme.IsDefaultScheme());
+    scheme.SetMajorFont(plain(u"Cambria", DefaultMajorScripts()));
     auto wrong = plain(u"Calibri", DefaultMinorScripts());
     wrong->SetScriptFont(u"Arab", u"Times New Roman"); // the major table's typeface
     scheme.SetMinorFont(std::move(wrong));

@@ -416,8 +416,10 @@ int TStyleRecordList::StyleXFOfIndex(int index) const {
 std::u16string TStyleRecordList::StyleNameOfXF(int xfIndex) const {
     if (xfIndex == 0)
         return FNormalStyle ? FNormalStyle->Name : std::u16string();
+    // An outline placeholder only holds a binary file's position: the style format at that index
+    // in a package read is another style's.
     for (int i = Count() - 1; i >= 0; --i)
-        if (FRecords[i] && FRecords[i]->XFIndex == xfIndex)
+        if (FRecords[i] && !FRecords[i]->Placeholder && FRecords[i]->XFIndex == xfIndex)
             return FRecords[i]->Name;
     return {};
 }

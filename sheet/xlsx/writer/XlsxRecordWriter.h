@@ -113,6 +113,8 @@ private:
     void WriteFonts();
     void WriteFills();
     void WriteBorders();
+    void NumberNamedStyleFormats();
+    int StyleXfPosition(int styleXf) const; // Normal's for a style format left out
     void WriteCellFormats(bool styleFormats);
     void WriteCellStyles();
     void WriteDifferentialFormats();
@@ -203,6 +205,8 @@ private:
     std::unique_ptr<TWorkbookRelationshipIds> FIds;
     std::vector<bool> FDateFormats; // per cell format, strict saves only
     std::vector<std::vector<int>> FSheetDxfIds;
+    // Per style format, its position in the package, or -1 when no written style names it.
+    std::vector<int> FStyleXfPositions;
     // The chart of the chart sheet being written, its drawing's one object; nil for other sheets.
     std::shared_ptr<TXlsxDrawingObject> FChartSheetChart;
     std::vector<TControlSaveInfo> FSheetControls;

@@ -4,6 +4,7 @@
 // through the shared property writers.
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "sheet/formula/workbook/ExcelFile.h"
@@ -91,6 +92,13 @@ void WriteNumFmt(TOpenXmlWriter &w, const TFormatRecord &format) {
     w.CloseElement();
 }
 
+// A style read without a name from a damaged binary file has none a package can give it, and
+// no cell reaches a style by its name alone: it stays out with its style format; the cells keep
+// every setting in their own formats.
+bool WrittenStyle(const TStyleRecord &style) {
+    return !style.Placeholder && !style.Name.empty();
+}
+
 } // namespace
 
 void TXlsxRecordWriter::WriteStylesPart() {
@@ -102,6 +110,7 @@ void TXlsxRecordWriter::WriteStylesPart() {
     WriteFonts();
     WriteFills();
     WriteBorders();
+    NumberNamedStyleFormats();
     WriteCellFormats(true);
     WriteCellFormats(false);
     WriteCellStyles();
@@ -169,6 +178,33 @@ void TXlsxRecordWriter::WriteBorders() {
     w.CloseElement();
 }
 
+// Readers of the package take the n-th style format for the n-th named style, so only the style
+// formats a written style names go in (the outline styles' filler formats of a binary file do
+// not), and cell formats based on another one are based on Normal.
+void TXlsxRecordWriter::NumberNamedStyleFormats() {
+    const int count = Globals().StyleXFs.Count();
+    FStyleXfPositions.assign(static_cast<std::size_t>(count), -1);
+    const TStyleRecordList &styles = Globals().Styles;
+    for (int i = 0; i < styles.Count(); ++i) {
+        const TStyleRecord &style = *styles.ItemAt(i);
+        if (WrittenStyle(style) && style.XFIndex >= 0 && style.XFIndex < count)
+            FStyleXfPositions[static_cast<std::size_t>(style.XFIndex)] = 0;
+    }
+    if (count > 0)
+        FStyleXfPositions[0] = 0;
+    int position = 0;
+    for (int &at : FStyleXfPositions)
+        if (at == 0)
+            at = position++;
+}
+
+int TXlsxRecordWriter::StyleXfPosition(int styleXf) const {
+    const bool known = styleXf >= 0 && styleXf < static_cast<int>(FStyleXfPositions.size());
+    return known && FStyleXfPositions[static_cast<std::size_t>(styleXf)] >= 0
+               ? FStyleXfPositions[static_cast<std::size_t>(styleXf)]
+               : 0;
+}
+
 void TXlsxRecordWriter::WriteCellFormats(bool styleFormats) {
     const TXFRecordList &list = styleFormats ? Globals().StyleXFs : Globals().CellXFs;
     if (list.Count() == 0)
@@ -176,8 +212,13 @@ void TXlsxRecordWriter::WriteCellFormats(bool styleFormats) {
     const int fontCount = Globals().Fonts.Count();
     TOpenXmlWriter &w = FWriter;
     w.OpenElement(styleFormats ? u"cellStyleXfs" : u"cellXfs");
-    w.WriteAttrInt(u"count", list.Count());
+    w.WriteAttrInt(u"count", styleFormats ? static_cast<int>(std::count_if(FStyleXfPositions.begin(),
+                                                                           FStyleXfPositions.end(),
+                                                                           [](int at) { return at >= 0; }))
+                                          : list.Count());
     for (int i = 0; i < list.Count(); ++i) {
+        if (styleFormats && FStyleXfPositions[static_cast<std::size_t>(i)] < 0)
+            continue;
         const TXFRecord &xf = *list.ItemAt(i);
         w.OpenElementEx(u"xf", false);
         const TLinkedStyle &l = xf.LinkedStyle;
@@ -201,7 +242,7 @@ void TXlsxRecordWriter::WriteCellFormats(bool styleFormats) {
         w.WriteAttrInt(u"fillId", xf.FillIndex);
         w.WriteAttrInt(u"borderId", xf.BorderIndex);
         if (!styleFormats)
-            w.WriteAttrInt(u"xfId", xf.ParentXF);
+            w.WriteAttrInt(u"xfId", StyleXfPosition(xf.ParentXF));
         w.WriteAttrBoolIfNotDefault(u"quotePrefix", xf.QuotePrefix, false);
         w.WriteAttrBoolIfNotDefault(u"pivotButton", xf.PivotButton, false);
         TAlignmentValues alignment;
@@ -224,22 +265,19 @@ void TXlsxRecordWriter::WriteCellFormats(bool styleFormats) {
 void TXlsxRecordWriter::WriteCellStyles() {
     const TStyleRecordList &styles = Globals().Styles;
     TOpenXmlWriter &w = FWriter;
-    // A style read without a name from a damaged binary file has none a package can give it, and
-    // no cell reaches a style by its name alone: it stays out, its cell format stays in.
-    const auto written = [](const TStyleRecord &style) { return !style.Placeholder && !style.Name.empty(); };
     w.OpenElement(u"cellStyles");
     int count = 0;
     for (int i = 0; i < styles.Count(); ++i)
-        if (written(*styles.ItemAt(i)))
+        if (WrittenStyle(*styles.ItemAt(i)))
             ++count;
     w.WriteAttrInt(u"count", count);
     for (int i = 0; i < styles.Count(); ++i) {
         const TStyleRecord &style = *styles.ItemAt(i);
-        if (!written(style))
+        if (!WrittenStyle(style))
             continue;
         w.OpenElement(u"cellStyle");
         w.WriteAttrText(u"name", style.Name);
-        w.WriteAttrInt(u"xfId", style.XFIndex);
+        w.WriteAttrInt(u"xfId", StyleXfPosition(style.XFIndex));
         if (style.BuiltinId >= 0)
             w.WriteAttrInt(u"builtinId", style.BuiltinId);
         if (style.Level >= 0 && style.Level != 255)

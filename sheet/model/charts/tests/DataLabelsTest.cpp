@@ -72,21 +72,6 @@ TEST(DataLabels, SettingOptionsTwiceKeepsTheSecond) {
     EXPECT_EQ(l->Options(), kept);
 }
 
-TEST(DataLabels, PositionsFromXlsx) {
-    struct Case {
-        const char16_t *name;
-        bool pie;
-        int position;
-    };
-    for (Case c : {Case{u"outEnd", false, clpOutsideEnd}, Case{u"inEnd", false, clpInsideEnd},
-                   Case{u"ctr", false, clpCenter}, Case{u"inBase", false, clpInsideBase}, Case{u"t", false, clpAbove},
-                   Case{u"b", false, clpBelow}, Case{u"l", false, clpLeft}, Case{u"r", true, clpRight},
-                   Case{u"bestFit", false, clpDefault}, Case{u"bestFit", true, clpBestFit},
-                   Case{u"", false, clpDefault}, Case{u"CTR", false, clpDefault}}) {
-        EXPECT_EQ(ChartLabelPositionFromXlsx(c.name, c.pie), c.position);
-    }
-}
-
 TEST(DataLabels, EqualityAgreesWithHashes) {
     using Key = std::tuple<int, int, bool, int, bool>;
     ExpectHashAgreesWithEquality<IDataLabel, Key>(

@@ -659,9 +659,19 @@ TEST(XlsxChartApi, RotationCodesAndLabelPositions) {
         WriteChartTextProps(code, 0, EmptyChartFont(), 1, text);
         EXPECT_EQ(text.Body.Rotation.Value(), rot) << code;
     }
-    // Best fit is a pie's only.
-    EXPECT_EQ(ChartLabelPositionOf(2, true), clpBestFit);
-    EXPECT_EQ(ChartLabelPositionOf(2, false), clpDefault);
+    // Label positions from their record codes; best fit is a pie's only.
+    struct TPosition {
+        int Record;
+        bool Pie;
+        int Position;
+    };
+    for (const TPosition c : {TPosition{7, false, clpOutsideEnd}, TPosition{5, false, clpInsideEnd},
+                              TPosition{3, false, clpCenter}, TPosition{4, false, clpInsideBase},
+                              TPosition{9, false, clpAbove}, TPosition{1, false, clpBelow}, TPosition{6, false, clpLeft},
+                              TPosition{8, true, clpRight}, TPosition{2, false, clpDefault},
+                              TPosition{2, true, clpBestFit}, TPosition{0, false, clpDefault},
+                              TPosition{10, true, clpDefault}})
+        EXPECT_EQ(ChartLabelPositionOf(c.Record, c.Pie), c.Position) << c.Record << c.Pie;
     EXPECT_EQ(ChartRecordLabelPosition(clpBestFit, false), 0);
     EXPECT_EQ(ChartRecordLabelPosition(clpBestFit, true), 2);
     for (int record = 0; record <= 9; ++record)
@@ -1177,7 +1187,7 @@ TEST(XlsxChartLoader, ValueTablesAndClampsAtTheirEdges) {
     const std::pair<const char *, int> orders[] = {{"1", 2}, {"2", 2}, {"6", 6}, {"7", 2}, {"3", 3}};
     const std::pair<const char *, int> periods[] = {{"1", 2}, {"7", 7}, {"255", 255}, {"300", 255}, {"3", 3}};
     // dLblPos and builtInUnit: the ends of each table, and other text as "none".
-    const std::pair<const char *, int> positions[] = {{"b", 1}, {"t", 9}, {"above", 0}};
+    const std::pair<const char *, int> positions[] = {{"b", 1}, {"t", 9}, {"above", 0}, {"CTR", 0}};
     const std::pair<const char *, int> units[] = {{"hundreds", 1}, {"trillions", 9}, {"lakhs", 0}};
     std::string series;
     for (std::size_t i = 0; i < std::size(markers); ++i) {
