@@ -5,7 +5,6 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/workbook/drawing/DrawingValueNames.h"
 #include "sheet/workbook/drawing/XlsxDrawingWriter.h"
-#include "sheet/workbook/records/OlePropertyValues.h"
 
 namespace sheet {
 
@@ -184,14 +183,6 @@ void TXlsxDrawingWriter::WriteBlipTransforms(const TBlipTransformList *transform
             w.CloseElement();
         }
     }
-}
-
-std::size_t TXlsxDrawingWriter::TImageBytes::operator()(const TByteArray &bytes) const {
-    return static_cast<std::uint32_t>(ByteArrayComparer().GetHashCode(bytes));
-}
-
-bool TXlsxDrawingWriter::TImageBytes::operator()(const TByteArray &a, const TByteArray &b) const {
-    return ByteArrayComparer().Equals(a, b);
 }
 
 int TXlsxDrawingWriter::AddImageRelationship(const std::u16string &contentType, int relationshipNumber, bool writeEmbed,

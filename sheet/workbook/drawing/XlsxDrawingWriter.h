@@ -6,9 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -182,12 +182,7 @@ private:
 
     TOpenXmlWriter &FWriter;
     int FCounter;
-    // Identical image bytes share one media part; the byte-array comparer hashes and compares them.
-    struct TImageBytes {
-        std::size_t operator()(const TByteArray &bytes) const;
-        bool operator()(const TByteArray &a, const TByteArray &b) const;
-    };
-    std::unordered_map<TByteArray, int, TImageBytes, TImageBytes> FImageNumbers;
+    std::map<TByteArray, int> FImageNumbers;
     std::unordered_set<std::u16string> FWrittenImageRels;
     std::vector<TXlsxChartAndUri> FCharts;
     std::vector<TXlsxWebExtAndUri> FWebExtensions;
