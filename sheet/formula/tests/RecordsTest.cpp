@@ -95,6 +95,8 @@ TEST(RecordsTest, WhiteSpaceStackPopsWhatWasPushed) {
     stack.PopRecord(r);
     EXPECT_EQ(r, TWhiteSpace::Create(2, 1, 3, 0));
     EXPECT_THROW(stack.PopRecord(r), Exception);
+    EXPECT_THROW(stack.Peek(r), Exception);
+    EXPECT_EQ(stack.Count(), 0);
     stack.PushRecord(TWhiteSpace::Create(1, 3, 2, 2));
     stack.MakeTopPlain();
     stack.Peek(r);
