@@ -470,6 +470,20 @@ TEST_F(Biff8Codec, UnknownFunctionNumbersShareOnePlaceholder) {
     }
 }
 
+// A macro sheet's command call reads with its stored argument count and writes back the same bytes.
+TEST_F(Biff8Codec, MacroCommandCallsReadAndWriteBackUnchanged) {
+    const TBytes bytes = FromHex("1e0100 1e0200 22020180");
+    std::unique_ptr<TParsedTokenList> list = Decode(Book, bytes);
+    ASSERT_EQ(list->Count(), 3);
+    auto *call = static_cast<TBaseFunctionToken *>(list->GetItem(2));
+    EXPECT_EQ(Utf8(call->FunctionData->FunctionName), "OPEN");
+    EXPECT_EQ(call->FunctionData->ParamKinds, u"V");
+    EXPECT_EQ(Utf8(Text(Book, *list)), "=OPEN(1,2)");
+    const std::string written = Hex(Encode(Book, *list));
+    ASSERT_GE(written.size(), 8u);
+    EXPECT_EQ(written.substr(written.size() - 8), "22020180");
+}
+
 TEST_F(Biff8Codec, UnsupportedTokenFailsOrLoadsEmptyInRecovery) {
     const TBytes bytes = FromHex("1e0100 18 03");
     TBookNames names(Book);
