@@ -775,6 +775,10 @@ public:
     // AutofitRowHeights picks rows).
     void AutofitColumns(int firstCol, int lastCol, int firstRow, int lastRow, bool ignoreStrings, double adjustment,
                         int added, int minWidth, int maxWidth, int mergedMode);
+    // The rows of the active sheet fitted to the cells of columns firstCol..lastCol alone (a last
+    // column of 0 or below: every column), with the settings of AutofitRowHeights.
+    void AutofitRows(int firstRow, int lastRow, int firstCol, int lastCol, bool includeCustom, bool keepAutomatic,
+                     double adjustment, int added, int minHeight, int maxHeight, int mergedMode);
     void AutofitAllSheets(bool keepSizesAutomatic, double adjustment) override;
     // The rows of every worksheet with the settings of AutofitRowHeights; the sheet selection
     // stays as it is.
@@ -831,6 +835,9 @@ public:
     TThemePtr ThemeCopy() override;
     TThemePtr ThemeForReading() override;
     TThemePtr ThemeForChange() override;
+    // Replaces the workbook's theme by this one (taken as it is, not copied) and marks it changed;
+    // the elements kept from the old theme's package go with it. Core error 2 without a workbook.
+    void SetTheme(TThemePtr theme);
     // The colours of the theme's colour scheme as the workbook API names them: 0 to 11, and 256 to
     // 259 for the base colours 0 to 3 by their text and background roles; the primary forms take
     // 0 to 11 only. Setting marks the theme changed, so that it is saved anew. Core error 2 without
@@ -1314,8 +1321,9 @@ private:
 
     // Autofit: sheet -1 is the active one, any other is checked. Rows and columns 0-based here.
     int AutofitSheetIndex(int sheet) const;
+    // A last column below 0 measures every column.
     void FitRows(int sheet, int firstRow, int lastRow, const TAutofitLimits &limits, bool keepAutomatic,
-                 bool includeCustom);
+                 bool includeCustom, int firstCol = 0, int lastCol = -1);
     void FitCols(int sheet, int firstCol, int lastCol, int firstRow, int lastRow, const TAutofitLimits &limits,
                  bool ignoreStrings);
 

@@ -44,11 +44,12 @@ int TXlsFile::AutofitSheetIndex(int sheet) const {
 }
 
 void TXlsFile::FitRows(int sheet, int firstRow, int lastRow, const TAutofitLimits &limits, bool keepAutomatic,
-                       bool includeCustom) {
+                       bool includeCustom, int firstCol, int lastCol) {
     TSheet &model = SheetModel(sheet);
     TFileAutofitCells cells(*this, sheet);
     TQtAutofitMeasurer measurer(model, FWorkbook->Globals(), GetCellMargin());
-    AutofitRows(model, cells, measurer, firstRow, lastRow, 0, -1, limits, keepAutomatic, includeCustom);
+    ::sheet::AutofitRows(model, cells, measurer, firstRow, lastRow, firstCol, lastCol, limits, keepAutomatic,
+                         includeCustom);
     model.ReapplyObjectPlacements();
 }
 
@@ -93,6 +94,17 @@ void TXlsFile::AutofitColumns(int firstCol, int lastCol, int firstRow, int lastR
     FitCols(FActiveSheet, firstCol - 1, lastCol - 1, firstRow - 1, lastRow - 1, limits, ignoreStrings);
 }
 
+void TXlsFile::AutofitRows(int firstRow, int lastRow, int firstCol, int lastCol, bool includeCustom, bool keepAutomatic,
+                           double adjustment, int added, int minHeight, int maxHeight, int mergedMode) {
+    RequireActiveSheet();
+    CheckRowCol(firstRow, firstCol);
+    CheckRowCol(lastRow, std::max(lastCol, 1));
+    Recalc(false);
+    const TAutofitLimits limits = FitLimits(adjustment, added, minHeight, maxHeight, mergedMode);
+    FitRows(FActiveSheet, firstRow - 1, lastRow - 1, limits, keepAutomatic, includeCustom, firstCol - 1,
+            lastCol < 1 ? -1 : lastCol - 1);
+}
+
 void TXlsFile::AutofitAllSheets(bool keepSizesAutomatic, double adjustment) {
     AutofitWorkbookRows(false, keepSizesAutomatic, adjustment, 0, 0, 0, DefaultRowMergedMode);
 }
@@ -125,10 +137,8 @@ void TXlsFile::MarkRowForAutofit(int row, bool autofit, bool merged, int minimum
                                  double adjustment) {
     RequireActiveSheet();
     CheckRowCol(row, 1);
-    TCellList &cells = CellsOf(FActiveSheet);
-    if (autofit)
-        cells.EnsureRowRecord(row - 1);
-    cells.SetRowAutofitInfo(row - 1, autofit, merged, maximum, minimum, added, adjustment);
+    // Settings belong to a row record; a row without one keeps none.
+    CellsOf(FActiveSheet).SetRowAutofitInfo(row - 1, autofit, merged, maximum, minimum, added, adjustment);
 }
 
 void TXlsFile::MarkColForAutofit(int col, bool autofit, bool merged, int minimum, int maximum, int added,

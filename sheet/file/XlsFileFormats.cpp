@@ -113,7 +113,9 @@ TZvFont TXlsFile::FontAt(int fontIndex) {
 }
 
 void TXlsFile::SetFontAt(int fontIndex, const TZvFont &font) {
-    EnsureInRange(fontIndex, 0, FontCount() - 1, zpIndex);
+    RequireWorkbook();
+    // Font indexes skip 4, so the last font's index is one above its position.
+    EnsureInRange(fontIndex, 0, TFontRecordList::FontIndexOf(FontCount() - 1), zpIndex);
     FWorkbook->Globals().Fonts.SetFont(fontIndex, font);
 }
 

@@ -195,8 +195,16 @@ int TXlsFile::TranslateFormatIndex(std::vector<int> &cache, int sourceIndex, TXl
         return sourceIndex;
     if (sourceIndex < static_cast<int>(cache.size()) && cache[sourceIndex] != -2)
         return cache[sourceIndex];
+    const TZvFormat format = source.FormatAt(sourceIndex);
+    // A format based on a style this workbook lacks would fall back to "Normal" and lose what the
+    // style gives it.
+    if (!format.ParentStyle.empty() && FWorkbook->Globals().Styles.StyleXFOf(format.ParentStyle) < 0) {
+        const TZvFormat style = source.StyleFormatByName(format.ParentStyle, 0);
+        if (!style.IsNull())
+            StoreNamedStyle(format.ParentStyle, style);
+    }
     // Equal formats are shared by the format list, so repeated copies add nothing.
-    const int index = AddFormat(source.FormatAt(sourceIndex));
+    const int index = AddFormat(format);
     if (sourceIndex >= static_cast<int>(cache.size()))
         cache.resize(sourceIndex + 1, -2);
     cache[sourceIndex] = index;

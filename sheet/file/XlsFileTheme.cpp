@@ -118,4 +118,17 @@ TThemePtr TXlsFile::ThemeForChange() {
     return theme.Theme;
 }
 
+void TXlsFile::SetTheme(TThemePtr theme) {
+    TThemeRecord &record = ThemeRecord();
+    if (!theme)
+        theme = NewWorkbookThemeRecord()->Theme;
+    if (theme != record.Theme) {
+        // What the old package held beyond the model belongs to the old theme.
+        record.Theme = std::move(theme);
+        record.ThemeElements = record.ThemeElementsElements = record.ColorSchemeElements = record.FontSchemeElements =
+            record.MajorFontElements = record.MinorFontElements = nullptr;
+    }
+    record.MarkCustom();
+}
+
 } // namespace sheet

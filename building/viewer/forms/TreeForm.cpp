@@ -5,6 +5,7 @@
 #include "platform/ui/Color.h"
 #include "schedule/scheduler/model/ColorText.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -88,6 +89,7 @@ TTreeForm::TTreeForm(TKClientMas &master, QWidget *parent) : TForm(parent), Mast
     });
     Timer2->start();
     connect(VT, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) { Choose(node, 0); });
+    VT->installEventFilter(this);
     connect(VT, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) {
         if (node == VT->currentItem())
             Choose(node, 1);
@@ -167,6 +169,13 @@ void TTreeForm::Rebuild() {
     VT->viewport()->update();
 }
 
+bool TTreeForm::eventFilter(QObject *watched, QEvent *e) {
+    // Leaving the tree ends the screen cycle.
+    if (watched == VT && e->type() == QEvent::FocusOut)
+        Timer1->stop();
+    return TForm::eventFilter(watched, e);
+}
+
 void TTreeForm::FireFocused() {
     Choose(VT->currentItem(), 2);
 }
@@ -207,8 +216,12 @@ void TTreeForm::Choose(QTreeWidgetItem *node, int reason) {
     }
 }
 
+bool TTreeForm::Cycling() const {
+    return Timer1->isActive();
+}
+
 void TTreeForm::CycleStep() {
-    if (!CycleNode || VT->currentItem() != CycleNode || CycleNode->childCount() == 0) {
+    if (!CycleNode || VT->currentItem() != CycleNode || CycleNode->childCount() == 0 || !VT->hasFocus()) {
         Timer1->stop();
         CycleNode = nullptr;
         return;

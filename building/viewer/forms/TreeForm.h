@@ -36,10 +36,14 @@ public:
     // Selects the node of the object without telling OnSelect.
     void SelectObject(const TTreeValue &value);
     QTreeWidget *Tree() const { return VT; }
-    // Runs one second of the screen cycle.
+    // Runs one second of the screen cycle; it ends when the tree has lost the keyboard focus.
     void CycleStep();
+    bool Cycling() const;
     // Chooses the node (as a click would).
     void Choose(QTreeWidgetItem *node, int reason);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     QTreeWidgetItem *AddNode(QTreeWidgetItem *parent, const std::string &caption, int icon, const TTreeValue &value);

@@ -381,8 +381,9 @@ void TFormVSumm::ReadSumm() {
         fAlarmList0.push_back(i);
     }
     Timer1->SetEnabled(true);
-    // 5, 6. Only a read of the table is a change of the summary; live values are not.
-    UpdateBar();
+    // The bar and the sound wait for the refresh that follows every read: only it knows what the
+    // acknowledgement tags say. Only a read of the table is a change of the summary; live values
+    // are not.
     if (fData->fDbDef->fbEventV && fDoSummChange00)
         fDoSummChange00();
     MOStringGrid1->Invalidate();

@@ -248,14 +248,24 @@ TFormAssignP::TFormAssignP(QWidget *owner) : TForm(owner) {
     for (int c = 0; c < 6; ++c)
         MOStringGrid1->setColumnWidth(c, widths[c]);
     MOStringGrid1->verticalHeader()->setDefaultSectionSize(25);
+    // Rows move by dragging their header; the grid's rows are then read in the order shown.
+    MOStringGrid1->verticalHeader()->setSectionsMovable(true);
     MOStringGrid1->setAlternatingRowColors(true);
     layout->addWidget(MOStringGrid1);
+}
+
+int TFormAssignP::GridRow(int shown) const {
+    return MOStringGrid1->verticalHeader()->logicalIndex(shown);
 }
 
 void TFormAssignP::LoadGroups(const std::vector<std::string> &groupLines, const std::vector<std::string> &pointLines) {
     Table.LoadGroups(groupLines, pointLines, RowCount);
     MOStringGrid1->setColumnWidth(0, 10);
     MOStringGrid1->setRowCount(static_cast<int>(Table.Rows.size()));
+    // A new load shows the rows in their own order again.
+    QHeaderView *rows = MOStringGrid1->verticalHeader();
+    for (int r = 0; r < MOStringGrid1->rowCount(); ++r)
+        rows->moveSection(rows->visualIndex(r), r);
     for (int r = 0; r < static_cast<int>(Table.Rows.size()); ++r) {
         const TGroupRow &row = Table.Rows[r];
         SetCell(MOStringGrid1, r, 1, row.Code, true);
@@ -270,10 +280,11 @@ void TFormAssignP::LoadGroups(const std::vector<std::string> &groupLines, const 
 
 void TFormAssignP::ReadGrid() {
     for (int r = 0; r < static_cast<int>(Table.Rows.size()); ++r) {
-        Table.Rows[r].Code = S(MOStringGrid1, r, 1);
-        Table.Rows[r].Name = S(MOStringGrid1, r, 2);
-        Table.Rows[r].Remark = S(MOStringGrid1, r, 3);
-        Table.Rows[r].ControlGroups = S(MOStringGrid1, r, 5);
+        const int g = GridRow(r);
+        Table.Rows[r].Code = S(MOStringGrid1, g, 1);
+        Table.Rows[r].Name = S(MOStringGrid1, g, 2);
+        Table.Rows[r].Remark = S(MOStringGrid1, g, 3);
+        Table.Rows[r].ControlGroups = S(MOStringGrid1, g, 5);
     }
 }
 
@@ -289,7 +300,7 @@ bool TFormAssignP::SaveGroups(std::vector<std::string> &groupLines, std::vector<
     int row = -1;
     switch (Table.Check(row)) {
     case TGroupTable::gcDuplicate:
-        MOStringGrid1->setCurrentCell(row, 1);
+        MOStringGrid1->setCurrentCell(GridRow(row), 1);
         QApplication::beep();
         KvMessageBox("同じコードが存在します", "Scheduler", MB_ICONERROR);
         return false;

@@ -58,4 +58,6 @@ public:
 
 private:
     void ReadGrid();
+    // The grid row shown at place shown (rows may have been moved).
+    int GridRow(int shown) const;
 };

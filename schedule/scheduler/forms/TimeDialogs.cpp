@@ -1,6 +1,8 @@
 // The time dialogs: spin edits and clocks kept together, and the checks of OK.
 #include "schedule/scheduler/forms/TimeDialogs.h"
 
+#include "platform/system/DebugLog.h"
+
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "schedule/scheduler/forms/InputClock.h"
@@ -49,6 +51,8 @@ TDialogEdit1::TDialogEdit1(QWidget *owner) : TForm(owner) {
     SetCaption("パターン時刻設定");
     SetBorderStyle(bsToolWindow);
     Position = poOwnerFormCenter;
+    // Wherever it is moved, the dialog stays above the other windows.
+    SetFormStyle(fsStayOnTop);
     SetClientSize(214, 191);
     QFont f = font();
     f.setFamily("ＭＳ Ｐゴシック");
@@ -122,6 +126,11 @@ int TDialogEdit1::Execute(const std::string &caption, int &minutes, bool showDel
     if (FResult == 1)
         minutes = SpinEdit1->Value() * 60 + SpinEdit2->Value();
     return FResult;
+}
+
+void TDialogEdit1::moveEvent(QMoveEvent *e) {
+    TForm::moveEvent(e);
+    DebugTrace("DEBUG2020 WMWindowPosChanging");
 }
 
 TDialogEdit2::TDialogEdit2(QWidget *owner) : TForm(owner) {

@@ -27,6 +27,9 @@ public:
     // The drop-down lists shown for the spin edits in touch-panel mode.
     QComboBox *Combo1 = nullptr, *Combo2 = nullptr;
 
+protected:
+    void moveEvent(QMoveEvent *e) override;
+
 private:
     void EditChanged();
     void ClockChanged();

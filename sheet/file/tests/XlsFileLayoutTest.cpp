@@ -539,6 +539,29 @@ TEST_F(XlsFileLayout, ColumnBlocksOfAnotherWorkbookBringTheirFormats) {
     EXPECT_EQ(CoreErrorOf([&] { Book.CopyColumnBlocksFrom(source, 1, 3, 0, 1); }), 4);
 }
 
+TEST_F(XlsFileLayout, FontsAreFoundAddedAndReplaced) {
+    TZvFont font = Book.FontAt(0);
+    const int fonts = Book.FontCount();
+    EXPECT_EQ(Book.AddFont(font), 0);
+    font.Size20 = 333;
+    const int added = Book.AddFont(font);
+    EXPECT_EQ(Book.AddFont(font), added);
+    EXPECT_EQ(Book.FontCount(), fonts + 1);
+    font.Name = u"Courier New";
+    Book.SetFontAt(added, font);
+    EXPECT_EQ(Book.FontAt(added).Name, u"Courier New");
+    EXPECT_EQ(Book.FontCount(), fonts + 1);
+    // Index 4 does not exist, so the newest font's index is its position plus one, and the limit.
+    EXPECT_EQ(added, fonts + 1);
+    EXPECT_EQ(CoreErrorOf([&] { Book.SetFontAt(added + 1, font); }), 5);
+    EXPECT_EQ(CoreErrorOf([&] { Book.SetFontAt(-1, font); }), 5);
+    // Without a workbook the font calls say so before any index check.
+    TXlsFile none;
+    EXPECT_EQ(CoreErrorOf([&] { none.SetFontAt(0, font); }), 2);
+    EXPECT_EQ(CoreErrorOf([&] { none.AddFormat(TZvFormat()); }), 2);
+    EXPECT_EQ(CoreErrorOf([&] { none.SetFormatAt(0, TZvFormat()); }), 2);
+}
+
 TEST_F(XlsFileLayout, NamedStylesAreStoredRenamedAndDeleted) {
     const int styles = Book.StyleCount();
     TZvFormat style = Book.StyleFormatByName(u"Normal");

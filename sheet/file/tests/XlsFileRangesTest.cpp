@@ -588,6 +588,87 @@ TEST(XlsFileRanges, ABlockCopiedToAnotherWorkbookKeepsValuesAndFormats) {
         EXPECT_NE(xlrd.find(line), std::string::npos) << line << "\n" << xlrd;
 }
 
+// The style a copied format is based on comes along when the target lacks it, in both file formats
+// (xlrd names the cell's style in the saved .xls; our reader reads both back).
+TEST(XlsFileRanges, ABlockCopiedToAnotherWorkbookBringsTheStyleItsFormatsAreBasedOn) {
+    TTempFolder folder;
+    TXlsFile source;
+    source.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    TZvFormat style = source.FormatAt(0);
+    style.Format = u"0.000";
+    source.StoreNamedStyle(u"Gauge", style);
+    TZvFormat based = source.StyleFormatByName(u"Gauge", 1);
+    based.Font.Style |= 1;
+    source.WriteCellNumber(1, 1, source.AddFormat(based), 1.5);
+
+    TXlsFile target;
+    target.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    target.InsertRangeCopies(TXlsCellRange::Create(1, 1, 1, 1), 2, 2, 1, 0, 0, &source, 1);
+    const TZvFormat copied = target.FormatAt(target.CellFormatIndex(2, 2));
+    EXPECT_EQ(copied.ParentStyleName(), u"Gauge");
+    EXPECT_EQ(copied.Format, u"0.000");
+    EXPECT_EQ(target.StyleFormatByName(u"Gauge", 0).Format, u"0.000");
+    for (const char *name : {"copy.xlsx", "copy.xls"}) {
+        SCOPED_TRACE(name);
+        target.WriteWorkbookFile(U(folder.File(name)), ffAutomatic);
+        TXlsFile back(U(folder.File(name)), true);
+        EXPECT_EQ(back.FormatAt(back.CellFormatIndex(2, 2)).ParentStyleName(), u"Gauge");
+    }
+    std::string out;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, xlrd\nb = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+                          "xf = b.xf_list[b.sheet_by_index(0).cell_xf_index(1, 1)]\n"
+                          "print([n for n, (_, i) in b.style_name_map.items() if i == xf.parent_style_index],\n"
+                          "      b.format_map[xf.format_key].format_str, b.sheet_by_index(0).cell_value(1, 1))",
+                          folder.File("copy.xls")},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "['Gauge'] 0.000 1.5\n");
+}
+
+// Whole rows (columns) inserted from another workbook take the source's height (width) and format,
+// the format found again in this workbook's list; xlrd reads them from the saved .xls.
+TEST(XlsFileRanges, RowsAndColumnsCopiedFromAnotherWorkbookKeepTheirSizeAndFormat) {
+    TTempFolder folder;
+    TXlsFile source;
+    source.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    TZvFormat format = source.FormatAt(0);
+    format.Format = u"0.0";
+    source.AddFormat(format); // so that the indexes below differ from the target's
+    format.Format = u"0.0000";
+    source.ApplyRowFormat(2, source.AddFormat(format), false);
+    source.StoreRowHeight(2, 600);
+    format.Format = u"0.000%";
+    source.ApplyColFormat(3, source.AddFormat(format), false);
+    source.StoreColWidth(3, 5000);
+    source.WriteCellNumber(2, 1, -1, 4);
+
+    TXlsFile target;
+    target.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    target.InsertRangeCopies(TXlsCellRange::Create(2, 1, 2, 1), 5, 1, 2, 2, 0, &source, 1);
+    target.InsertRangeCopies(TXlsCellRange::Create(1, 3, 1, 3), 1, 5, 1, 3, 0, &source, 1);
+    for (int row : {5, 6}) {
+        EXPECT_EQ(target.FormatAt(target.RowFormat(row)).Format, u"0.0000") << row;
+        EXPECT_EQ(target.RowHeight(row), 600) << row;
+        EXPECT_EQ(target.ReadCell(row, 1).AsNumber(), 4) << row;
+    }
+    EXPECT_EQ(target.FormatAt(target.ColFormat(5)).Format, u"0.000%");
+    EXPECT_EQ(target.ColWidth(5), 5000);
+    target.WriteWorkbookFile(U(folder.File("rows.xls")), ffAutomatic);
+    std::string out;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, xlrd\nb = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+                          "s = b.sheet_by_index(0)\nf = lambda xf: b.format_map[b.xf_list[xf].format_key].format_str\n"
+                          "r, c = s.rowinfo_map[4], s.colinfo_map[4]\n"
+                          "print(r.height, f(r.xf_index), c.width, f(c.xf_index))",
+                          folder.File("rows.xls")},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "600 0.0000 5000 0.000%\n");
+}
+
 TEST(XlsFileRanges, SheetsCopiedFromAnotherWorkbookKeepCellsFormatsAndNames) {
     TTempFolder folder;
     TXlsFile source;

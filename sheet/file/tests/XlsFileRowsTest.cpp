@@ -582,6 +582,43 @@ TEST_F(XlsFileAutofit, MarksKeepTheirOwnLimits) {
     EXPECT_EQ(Book.RowHeight(3), row3); // merged only: no range, so nothing to fit
 }
 
+// Row 1 holds normal text in column A and 24-point text in column C: the columns measured decide.
+TEST_F(XlsFileAutofit, RowsFitTheCellsOfTheirColumnSpanAlone) {
+    TXlsFile wide;
+    wide.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    wide.WriteCellText(1, 1, -1, u"Pump station");
+    wide.AutofitRowHeights(1, 1, true, false, 1.0, 0, 0, 0);
+    const int plain = wide.RowHeight(1);
+    struct TRow {
+        int FirstCol, LastCol;
+        bool Large;
+    } rows[] = {{1, 2, false}, {1, 3, true}, {3, 3, true}, {2, 2, false}, {1, 0, true}, {2, -5, true}};
+    for (const TRow &r : rows) {
+        Book.StoreRowHeight(1, 100);
+        Book.AutofitRows(1, 1, r.FirstCol, r.LastCol, true, false, 1.0, 0, 0, 0, 1);
+        if (r.Large)
+            EXPECT_GT(Book.RowHeight(1), plain + 100) << r.FirstCol << ".." << r.LastCol;
+        else
+            EXPECT_LE(Book.RowHeight(1), plain) << r.FirstCol << ".." << r.LastCol;
+    }
+    // Custom heights stay unless included.
+    Book.StoreRowHeight(1, 100);
+    Book.AutofitRows(1, 1, 1, 3, false, false, 1.0, 0, 0, 0, 1);
+    EXPECT_EQ(Book.RowHeight(1), 100);
+    EXPECT_EQ(CoreErrorOf([&] { Book.AutofitRows(0, 1, 1, 3, true, false, 1.0, 0, 0, 0, 1); }), 3);
+    EXPECT_EQ(CoreErrorOf([&] { Book.AutofitRows(1, 1, 0, 3, true, false, 1.0, 0, 0, 0, 1); }), 4);
+}
+
+// Settings belong to a row record: marking a row without one leaves the row without a record.
+TEST_F(XlsFileAutofit, MarkingARowWithoutRecordKeepsNoRecord) {
+    ASSERT_TRUE(Book.RowIsEmpty(20));
+    Book.MarkRowForAutofit(20, true, false, 0, 400, 0, 0);
+    EXPECT_TRUE(Book.RowIsEmpty(20));
+    EXPECT_FALSE(Book.RowHasAutofitMark(20));
+    Book.MarkRowForAutofit(2, true, false, 0, 400, 0, 0);
+    EXPECT_TRUE(Book.RowHasAutofitMark(2));
+}
+
 TEST_F(XlsFileAutofit, EverySheetsRowsAndTheHeightATextNeeds) {
     Book.InsertSheetCopies(0, 2, 1);
     Book.SetActiveSheet(2);

@@ -7,13 +7,14 @@
 #include <fstream>
 
 #include "platform/system/CodePage.h"
-#include "sheet/model/values/Trace.h"
 #include "sheet/file/XlsFile.h"
+#include "sheet/file/tests/ErrorCodes.h"
+#include "sheet/model/core/FileNotices.h"
+#include "sheet/model/values/Trace.h"
 #include "sheet/storage/ole2/Ole2File.h"
 #include "sheet/storage/ole2/tests/WorkbookRecords.h"
-#include "sheet/workbook/styles/ThemeRecord.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
-#include "sheet/model/core/FileNotices.h"
+#include "sheet/workbook/styles/ThemeRecord.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -134,6 +135,31 @@ TEST_F(XlsFileThemePeer, ColoursAndFontsAreThePackagesAndTheRecordIsSavedAsItCam
     EXPECT_EQ(again.ThemeFont(fsMajor)->GetScriptFont(u"Geor"), u"Sylfaen");
     EXPECT_EQ(again.ThemeFont(fsMinor)->Latin.Typeface, u"Verdana");
     EXPECT_EQ(again.ThemeForReading()->GetName(), u"Plant Theme");
+}
+
+TEST_F(XlsFileThemePeer, AnotherBooksThemeIsSavedWithTheBookInBothFormats) {
+    TXlsFile themed;
+    themed.ReadWorkbookFile(Utf8ToUtf16(WithTheme(package, "themed.xls")));
+    TXlsFile plain;
+    plain.ReadWorkbookFile(Utf8ToUtf16(source));
+    const TThemePtr copy = themed.ThemeCopy();
+    plain.SetTheme(copy);
+    EXPECT_EQ(plain.ThemeForReading(), copy);
+    EXPECT_EQ(Rgb(plain, 4), 0x123456u);
+    for (const auto &[extension, format] : {std::pair{".xls", ffXls}, std::pair{".xlsx", ffXlsx}}) {
+        SCOPED_TRACE(extension);
+        const std::string saved = folder.File(std::string("set") + extension);
+        plain.WriteWorkbookFile(Utf8ToUtf16(saved), format, nullptr, u'\t');
+        TXlsFile again;
+        again.ReadWorkbookFile(Utf8ToUtf16(saved));
+        EXPECT_EQ(again.ThemeForReading()->GetName(), u"Plant Theme");
+        EXPECT_EQ(Rgb(again, 4), 0x123456u);
+        EXPECT_EQ(again.ThemeFont(fsMinor)->Latin.Typeface, u"Verdana");
+    }
+    // Without a theme the workbook goes back to the default one.
+    plain.SetTheme(nullptr);
+    EXPECT_NE(plain.ThemeForReading()->GetName(), u"Plant Theme");
+    EXPECT_EQ(CoreErrorOf([] { TXlsFile().SetTheme(nullptr); }), 2);
 }
 
 TEST_F(XlsFileThemePeer, ADamagedPackageShowsTheDefaultThemeAndKeepsItsBytes) {

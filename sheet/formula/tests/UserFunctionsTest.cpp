@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "platform/system/CodePage.h"
 #include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/workbook/WorkbookSet.h"
 #include "sheet/model/core/Exceptions.h"
@@ -100,6 +101,29 @@ TEST_F(UserFunctionsTest, GlobalScopeServesEveryWorkbookAndTheWorkbookComesFirst
     EXPECT_EQ(kind, 0);
     EXPECT_FALSE(File().IsUserFunctionName(u"SHARED"));
     EXPECT_FALSE(File().RemoveUserFunction(7, u"SHARED"));
+}
+
+TEST_F(UserFunctionsTest, DefinedIsAskedOfOneScopeByEitherName) {
+    TMemoryWorkbook other;
+    TExcelFile &second = other;
+    File().AddUserFunction(ufsWorkbook, 0, std::make_unique<TConstant>(u"MINE", u"_xlfn.MINE", 1));
+    File().AddUserFunction(ufsGlobal, 0, std::make_unique<TConstant>(u"SHARED", 2));
+    struct TRow {
+        TExcelFile *Book;
+        int Scope;
+        const char16_t *Name;
+        bool Defined;
+    } rows[] = {
+        {&File(), ufsWorkbook, u"mine", true},    {&File(), ufsWorkbook, u"_XLFN.mine", true},
+        {&File(), ufsGlobal, u"MINE", false},     {&second, ufsWorkbook, u"MINE", false},
+        {&File(), ufsGlobal, u"shared", true},    {&second, ufsGlobal, u"SHARED", true},
+        {&File(), ufsWorkbook, u"SHARED", false}, {&File(), 2, u"MINE", false},
+        {&File(), -1, u"SHARED", false},
+    };
+    for (const TRow &r : rows)
+        EXPECT_EQ(r.Book->IsUserFunctionDefined(r.Scope, r.Name), r.Defined) << Utf16ToUtf8(r.Name) << " " << r.Scope;
+    File().ClearUserFunctions(ufsWorkbook);
+    EXPECT_FALSE(File().IsUserFunctionDefined(ufsWorkbook, u"MINE"));
 }
 
 TEST_F(UserFunctionsTest, UnknownFunctionsGiveNameErrorAndOtherScopesDoNothing) {

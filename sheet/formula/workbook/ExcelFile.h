@@ -1108,6 +1108,9 @@ public:
     virtual bool IsUserFunction(std::u16string_view storedName, int &kind) {
         return FUserFunctions.IsUserFunction(storedName, kind);
     }
+    bool IsUserFunctionDefined(int scope, std::u16string_view name) const {
+        return FUserFunctions.IsUserFunctionDefined(scope, name);
+    }
     bool IsUserFunctionName(std::u16string_view storedName) {
         int kind = 0;
         return IsUserFunction(storedName, kind);

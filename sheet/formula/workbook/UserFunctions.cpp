@@ -165,6 +165,14 @@ bool TWorkbookUserFunctions::IsUserFunction(std::u16string_view storedName, int 
     return entry != nullptr;
 }
 
+bool TWorkbookUserFunctions::IsUserFunctionDefined(int scope, std::u16string_view name) const {
+    if (scope == ufsGlobal)
+        return TGlobalFormulaList::FindByStoredName(name) || TGlobalFormulaList::FindByDisplayName(name);
+    if (scope == ufsWorkbook)
+        return FOwn.FindByStoredName(name) || FOwn.FindByDisplayName(name);
+    return false;
+}
+
 namespace {
 
 bool IsReference(const TFormulaValue &v) {

@@ -121,6 +121,9 @@ public:
     void ClearUserFunctions(int scope);
     bool RemoveUserFunction(int scope, std::u16string_view storedName);
     bool IsUserFunction(std::u16string_view storedName, int &kind) const;
+    // Whether that one scope (0 or 1) holds a function of this stored or display name; the
+    // analysis list and the other scope are not asked.
+    bool IsUserFunctionDefined(int scope, std::u16string_view name) const;
 
 private:
     TCustomFormulaList FOwn;

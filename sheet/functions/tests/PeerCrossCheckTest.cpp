@@ -159,6 +159,8 @@ const std::map<std::string, const char *> DeliberateDifferences = {
     {"=DATEDIF(DATE(2020,1,15),DATE(2021,3,10),\"YD\")", "\"yd\" counts within the start's year"},
     {"=INDEX({1,2,3},2)", "INDEX of a one-row array with one position picks a row"},
     {"=VALUE(\"$1,000\")", "the tests run under invariant format settings, whose currency is not $"},
+    {"=\"\u3042\"<\"\u30A2\"", "LibreOffice's < and > ignore the kana kind while its = does not, so the pair is "
+                               "neither less, equal nor greater; hiragana sorts before katakana here"},
     // LibreOffice's own behaviour.
     {"=MULTINOMIAL((A1,A2))", UnionArguments},
     {"=ROUND(XNPV(0.1,(E3,A5),(C1,C3)),9)", UnionArguments},

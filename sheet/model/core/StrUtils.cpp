@@ -10,7 +10,9 @@
 #include <random>
 
 #include "platform/system/CodePage.h"
+#include "sheet/model/core/CultureCollation.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/core/Hash.h"
 #include "sheet/model/core/ZoduVerObject.h"
 
@@ -326,13 +328,15 @@ bool StrEndsWithByMode(std::u16string_view text, std::u16string_view suffix, int
 int StrCompareByMode(std::u16string_view a, std::u16string_view b, int mode) {
     switch (mode) {
     case 0:
-    case 2:
     case 4:
         return CodeUnitCompare(a, b);
     case 1:
-    case 3:
     case 5:
-        return CodeUnitCompare(StrToLowerInvariant(a), StrToLowerInvariant(b));
+        return CultureCompare(a, b, InvariantFormatSettings().LocaleName(), true);
+    case 2:
+        return CultureCompare(a, b, CurrentFormatSettings().LocaleName(), false);
+    case 3:
+        return CultureCompare(a, b, CurrentFormatSettings().LocaleName(), true);
     default:
         return 0;
     }

@@ -6,6 +6,7 @@
 
 #include "TestText.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/core/StrUtils.h"
 
 using namespace sheet;
@@ -42,6 +43,78 @@ TEST(StringHelpers, SearchByMode) {
     EXPECT_FALSE(StrEqualsByMode(u"abc", u"abc", 6));
     EXPECT_EQ(StrCompareByMode(u"a", u"b", 0), -1);
     EXPECT_EQ(StrCompareSubByMode(u"xxABC", 2, u"abcyy", 1, 3, 0), 0);
+}
+
+// Culture order as LibreOffice gives it for the comparison operators (its answers recorded from
+// a workbook of these pairs): punctuation before digits before letters, accents after their base
+// letter, case ignored by modes 1 and 3, kana before kanji.
+TEST(StringHelpers, CultureOrderOfModes) {
+    struct TRow {
+        const char16_t *A, *B;
+        int Expected; // mode 3 (and 1 in the invariant culture)
+    };
+    const TRow rows[] = {
+        {u"\u00E9", u"f", -1},
+        {u"_", u"1", -1},
+        {u"~", u"a", -1},
+        {u"a", u"B", -1},
+        {u"A", u"b", -1},
+        {u"a", u"A", 0},
+        {u"", u"", 0},
+        {u"", u"a", -1},
+        {u"a", u"", 1},
+        {u" ", u"a", -1},
+        {u"-", u"a", -1},
+        {u"a-b", u"ab", -1},
+        {u"ab", u"a-b", 1},
+        {u"1", u"a", -1},
+        {u"10", u"9", -1},
+        {u"Z", u"a", 1},
+        {u"z", u"\u00C9", 1},
+        {u"e", u"\u00E9", -1},
+        {u"\u00E9", u"E", 1},
+        {u"\u00C9", u"\u00E9", 0},
+        {u"\u304B", u"\u3042", 1},
+        {u"\u3042", u"\u6F22", -1},
+        {u"\u6F22", u"\u5B57", 1},
+        {u"a", u"\u3042", -1},
+        {u"!", u"#", -1},
+        {u"@", u"[", 1},
+        {u"`", u"^", -1},
+        {u"co-op", u"coop", -1},
+        {u"a'b", u"ab", -1},
+        {u"\u00DF", u"ss", 1},
+        {u"ae", u"\u00E6", -1},
+        {u"\u00D6", u"Z", -1},
+        {u"\u00F8", u"p", -1},
+        {u"\u65E5\u672C", u"\u306B\u307B\u3093", 1},
+    };
+    for (const TRow &r : rows) {
+        SCOPED_TRACE(Utf16ToUtf8(r.A) + " / " + Utf16ToUtf8(r.B));
+        EXPECT_EQ(StrCompareByMode(r.A, r.B, 3), r.Expected);
+        EXPECT_EQ(StrCompareByMode(r.B, r.A, 3), -r.Expected);
+        EXPECT_EQ(StrCompareByMode(r.A, r.B, 1), r.Expected);
+        EXPECT_EQ(StrEqualsByMode(r.A, r.B, 3), r.Expected == 0);
+    }
+    // Case-sensitive culture order: lower case first, and only where the letters tie.
+    EXPECT_EQ(StrCompareByMode(u"a", u"A", 2), -1);
+    EXPECT_EQ(StrCompareByMode(u"Aa", u"ab", 2), -1);
+    EXPECT_EQ(StrCompareByMode(u"\u00E9", u"f", 2), -1);
+    // Kana kinds and widths stay apart, so that the order is total for sorting and lookups.
+    EXPECT_NE(StrCompareByMode(u"\u3042", u"\u30A2", 3), 0);
+    EXPECT_NE(StrCompareByMode(u"\uFF71", u"\u30A2", 3), 0);
+    // Texts the collator ties (an ignorable control) still differ.
+    EXPECT_NE(StrCompareByMode(u"a\u0001", u"a", 3), 0);
+    // Modes 2 and 3 follow the current culture, 1 the invariant one: Japanese orders kanji by reading.
+    ASSERT_TRUE(SetCurrentCulture(u"ja-JP"));
+    EXPECT_EQ(StrCompareByMode(u"\u6F22", u"\u5B57", 3), -1);
+    EXPECT_EQ(StrCompareByMode(u"\u6F22", u"\u5B57", 2), -1);
+    EXPECT_EQ(StrCompareByMode(u"\u6F22", u"\u5B57", 1), 1);
+    EXPECT_EQ(StrCompareByMode(u"_", u"1", 3), -1);
+    SetCurrentCulture(u"");
+    // Ordinal modes keep code-unit order.
+    EXPECT_EQ(StrCompareByMode(u"\u00E9", u"f", 0), 1);
+    EXPECT_EQ(StrCompareByMode(u"_", u"1", 4), 1);
 }
 
 TEST(StringHelpers, SplitAndEdit) {

@@ -9,9 +9,10 @@ namespace sheet {
 
 namespace {
 
-// Defined names compare ignoring case in the locale's way; the workbook's scope (-1) first.
+// Defined names compare ignoring case; the workbook's scope (-1) first. The invariant order keeps the
+// sorted cache valid when the process's culture changes after names were added.
 int CompareKey(const std::u16string &text, int sheet, const TNameRecord &name, bool anyScope) {
-    const int c = StrCompareByMode(text, name.Text, 3);
+    const int c = StrCompareByMode(text, name.Text, 1);
     if (c != 0 || anyScope)
         return c;
     return sheet < name.Sheet ? -1 : (sheet > name.Sheet ? 1 : 0);

@@ -12,6 +12,9 @@ namespace {
 
 constexpr int MarkerBorderWidth = 12700;
 constexpr int FillTypeProperty = 0x0180, PictureFillType = 3;
+// The size of a fill's picture, in EMU.
+constexpr int FillWidthProperty = 0x0189, FillHeightProperty = 0x018A;
+constexpr double EmuPerPoint = 12700;
 
 TUIColor RgbColor(std::uint32_t rgb) {
     return TUIColor::FromRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
@@ -165,6 +168,8 @@ std::unique_ptr<TChartSeriesOptions> TChartDataFormatRecord::SeriesOptions(const
             if (gelTable)
                 if (IShapeFill picture = GelFrameFill(*gelTable, workbook); IsPictureFill(picture)) {
                     marker->MarkerFill = picture->OwnFill();
+                    marker->PictureSize = {gelTable->GetInt(FillWidthProperty, 0) / EmuPerPoint,
+                                           gelTable->GetInt(FillHeightProperty, 0) / EmuPerPoint};
                     marker->AutomaticFill = false;
                     if (gelTable->GetInt(FillTypeProperty, 0) == PictureFillType)
                         marker->MarkerType = cmtPicture;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/charts/ChartFormatOptions.h"
 #include "sheet/model/formats/drawing/ShapeFillLine.h"
 #include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/shapes/DrawingRichString.h"
@@ -141,18 +142,7 @@ std::optional<int> ChartRotationOf(const TBodyPr &body) {
         return ChartTextStackedRotation;
     if (!body.Rotation.HasValue())
         return std::nullopt;
-    double x = body.Rotation.Value();
-    if (x == -1000)
-        return 0;
-    while (x < -90)
-        x += 360;
-    while (x > 90)
-        x -= 360;
-    if (x < -90 || x > 90)
-        return 0;
-    // Halves go to the even neighbour.
-    const double rounded = std::nearbyint(x);
-    return x > 0 ? static_cast<int>(rounded + 90) : static_cast<int>(-rounded);
+    return ChartRotationFromDegrees(body.Rotation.Value());
 }
 
 IChartTextOptions ChartTextOptionsOf(const std::optional<TTxPr> &text, const TZvChartFont &base,

@@ -403,11 +403,18 @@ private:
     int ExecuteClickAction(int value, CData *object, const std::string &user, const std::string &comment);
     void ExecuteWriteAction(CData &object, const std::string &user, const std::string &comment);
     void RunEventDialog(CData &object, const std::string &user, const std::string &comment);
+    // The action's list of targets as one action list: the pairs of an assignment list with their
+    // own values, the targets of a plain list with the action's value, or with entered when given.
+    void RunWritePairs(CData &object, const double *entered, const std::string &user, const std::string &comment);
+    // The operation log of the object's security record when it logs writes, else none.
+    const TActionLog *WriteLogOf(CData &object, TActionLog &log, const std::string &user, const std::string &comment);
     bool AskNumber(CData &object, double &value);
     bool AskText(CData &object, TagValueEntry *target, std::string &text);
     void EvaluateConfirmation(ActionData &action);
     bool ConfirmWrite(CData &object);
     int EvaluateObjectExpression(const void *compiled, std::string &text, double &number);
+    // An expression of an object as a text: a number in "%f", empty when it fails.
+    std::string ObjectExpressionText(const void *compiled);
     void ResetPressedVisual();
     int RunCommandList(const std::string &commands);
 

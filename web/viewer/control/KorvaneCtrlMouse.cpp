@@ -331,12 +331,14 @@ void CKorvaneCtrl::OnLeftDoubleClick(int x, int y) {
         return;
     CData *object = FHotObject ? FHotObject : HitTest(x, y);
     ActionData *action = LeftAction(object);
-    if (!action || Disabled(object) || !DoubleClickKind(action->FKind) || action->FKind == 102) {
+    if (!action || Disabled(object)) {
         FHotObject = nullptr;
         return;
     }
+    // Every guarded object asks at a double click, whatever its kind.
     std::string user, comment;
-    if (!CheckUserRights(*object, user, comment) || !object->CanWriteTargets(action->FKind)) {
+    if (!CheckUserRights(*object, user, comment) || !DoubleClickKind(action->FKind) || action->FKind == 102 ||
+        !object->CanWriteTargets(action->FKind)) {
         FHotObject = nullptr;
         return;
     }
@@ -430,13 +432,16 @@ bool CKorvaneCtrl::BuildUserCheck(CData &object, TUserCheck &check) {
     check.Name = security->FLinkName;
     check.Number2 = security->FLinkNumber;
     std::string *texts[] = {&check.Text1, &check.Text2, &check.Text3};
-    for (int i = 0; i < 3; ++i) {
-        double number = 0;
-        std::string text;
-        const int result = EvaluateObjectExpression(security->FCompiled[static_cast<size_t>(i)].get(), text, number);
-        *texts[i] = result == kExprResultText ? text : result == kExprResultNumber ? std::to_string(number) : "";
-    }
+    for (int i = 0; i < 3; ++i)
+        *texts[i] = ObjectExpressionText(security->FCompiled[static_cast<size_t>(i)].get());
     return true;
+}
+
+std::string CKorvaneCtrl::ObjectExpressionText(const void *compiled) {
+    double number = 0;
+    std::string text;
+    const int result = EvaluateObjectExpression(compiled, text, number);
+    return result == kExprResultText ? text : result == kExprResultNumber ? std::to_string(number) : "";
 }
 
 bool CKorvaneCtrl::CheckOperation(CData &object, std::string &user, std::string &comment) {
@@ -539,6 +544,10 @@ bool CKorvaneCtrl::AskNumber(CData &object, double &value) {
     }
     TagValueEntry *target = nullptr;
     TargetOf(*action, target);
+    // A list shows the value of its first target.
+    if (!target && !action->FTargetList.empty() && action->FTargetList.front().first &&
+        !action->FTargetList.front().first->FTokens.empty())
+        target = action->FTargetList.front().first->FTokens.front().FEntry;
     entry.Value = target && std::isfinite(target->FSecondNumber) ? target->FSecondNumber : 0;
     FCapture = false;
     if (FInputDlgType != 0) {
@@ -646,8 +655,13 @@ void CKorvaneCtrl::ExecuteWriteAction(CData &object, const std::string &user, co
     switch (action->FKind) {
     case 0: {
         FCapture = false;
-        if (!target)
+        if (!target) {
+            if (!action->FTargetList.empty() && ConfirmWrite(object)) {
+                FWriteInProgress = false;
+                RunWritePairs(object, nullptr, user, comment);
+            }
             return;
+        }
         std::string text;
         double number = kInvalidNumber;
         const int result = EvaluateObjectExpression(action->FCompiledExtra1.get(), text, number);
@@ -663,10 +677,12 @@ void CKorvaneCtrl::ExecuteWriteAction(CData &object, const std::string &user, co
     }
     case 1: {
         double value = 0;
-        if (AskNumber(object, value))
-            WriteTag(&object, 1, value, std::string(), user, comment);
-        else
+        if (!AskNumber(object, value))
             RefreshFromValues();
+        else if (!target && !action->FTargetList.empty())
+            RunWritePairs(object, &value, user, comment);
+        else
+            WriteTag(&object, 1, value, std::string(), user, comment);
         return;
     }
     case 2: {
@@ -722,14 +738,42 @@ void CKorvaneCtrl::RunEventDialog(CData &object, const std::string &user, const 
         (target->FTokens.front().FCode == ecTagRef ? writes : users).push_back(pair);
     }
     TActionLog log;
-    TActionLog *withLog = nullptr;
-    if (const IdentityLink *security = object.FIdentity.FLinkPart.get(); security && security->FModeFirst != 0) {
-        TUserCheck check;
-        BuildUserCheck(object, check);
-        log = {check.Name, check.Number2, check.Text3, check.Text2, user, comment};
-        withLog = &log;
+    RunActions(writes, users, WriteLogOf(object, log, user, comment));
+}
+
+const CKorvaneCtrl::TActionLog *CKorvaneCtrl::WriteLogOf(CData &object, TActionLog &log, const std::string &user,
+                                                         const std::string &comment) {
+    const IdentityLink *security = object.FIdentity.FLinkPart.get();
+    if (!security || security->FModeFirst == 0)
+        return nullptr;
+    TUserCheck check;
+    BuildUserCheck(object, check);
+    log = {check.Name, check.Number2, check.Text3, check.Text2, user, comment};
+    return &log;
+}
+
+void CKorvaneCtrl::RunWritePairs(CData &object, const double *entered, const std::string &user,
+                                 const std::string &comment) {
+    ActionData *action = LeftAction(&object);
+    const bool assignments = !action->FTarget.empty() && action->FTarget.front() == '*';
+    std::vector<TActionPair> writes, users;
+    for (const auto &[compiledTarget, second] : action->FTargetList) {
+        const CompiledExpression *target = compiledTarget.get();
+        if (!target || target->FTokens.size() != 1 || !target->FTokens.front().FEntry)
+            continue;
+        const ExprToken &token = target->FTokens.front();
+        TActionPair pair{target, assignments ? second.get() : action->FCompiledExtra1.get(), action->FLabel};
+        if (entered) {
+            // An entered number goes out as the target's write value.
+            if (token.FCode == ecStrVarRef || (token.FCode == ecTagRef && TextTarget(token.FCode, *token.FEntry)))
+                continue;
+            token.FEntry->FSecondNumber = *entered;
+            pair.Value = nullptr;
+        }
+        (token.FCode == ecTagRef ? writes : users).push_back(pair);
     }
-    RunActions(writes, users, withLog);
+    TActionLog log;
+    RunActions(writes, users, WriteLogOf(object, log, user, comment));
 }
 
 int CKorvaneCtrl::RunCommand(const std::string &command, const std::string &parameter) {

@@ -199,7 +199,18 @@ int CKorvaneCtrl::WriteTag(CData *object, int mode, double value, const std::str
     const IdentityLink *security = object->FIdentity.FLinkPart.get();
     if (written && result == 0 && security && security->FEnabled && security->FModeFirst != 0) {
         ActionData *action = object->FTouchAction.FData.get();
-        const std::string texts8[8] = {user, action ? action->FLabel : "", "", "", "", comment, before, after};
+        // The log expression is the comment companion of the written tag.
+        const std::string logText = action && !action->FCommentedTargets.empty()
+                                        ? ObjectExpressionText(action->FCommentedTargets.front().FComment.get())
+                                        : std::string();
+        const std::string texts8[8] = {user,
+                                       action ? action->FLabel : "",
+                                       ObjectExpressionText(security->FCompiled[2].get()),
+                                       logText,
+                                       ObjectExpressionText(security->FCompiled[1].get()),
+                                       comment,
+                                       before,
+                                       after};
         TViewerGuard::Process().SaveLog(&FSecurityHandle, 87, security->FLinkName, security->FLinkNumber, texts8);
     }
     FWriteInProgress = false;

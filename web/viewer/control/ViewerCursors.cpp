@@ -1,5 +1,7 @@
 #include "web/viewer/control/ViewerCursors.h"
 
+#include "web/viewer/controls/AniCursorFile.h"
+
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -117,7 +119,15 @@ bool LoadViewerCursor(const std::string &path, QCursor &out) {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray data = file.readAll();
+    QByteArray data = file.readAll();
+    // An animated cursor points with the picture of its first step.
+    TAniCursor ani;
+    std::string error;
+    if (data.startsWith("RIFF")) {
+        if (!ReadAniCursor(data.toStdString(), ani, error))
+            return false;
+        data = QByteArray::fromStdString(ani.Frames[size_t(ani.StepFrames.front())]);
+    }
     QImage image;
     if (!image.loadFromData(data) || image.isNull())
         return false;

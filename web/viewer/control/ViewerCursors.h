@@ -12,7 +12,8 @@ inline constexpr int ViewerCursorCount = 16;
 QCursor DefaultViewerCursor(int no);
 // The cursor resource number that cursor no starts with (0 for the arrow).
 int ViewerCursorResource(int no);
-// A cursor from a picture file (.cur, .ico, .png, .bmp, ...); false when it cannot be read.
+// A cursor from a picture file (.cur, .ani, .ico, .png, .bmp, ...); false when it cannot be read.
+// An animated cursor shows the picture of its first step.
 // A .cur file's hot spot comes from its directory entry, other pictures point with their
 // top-left corner.
 bool LoadViewerCursor(const std::string &path, QCursor &out);

@@ -425,24 +425,8 @@ void CKvCtl::FillColour(TCanvas &dc, const TRect &r, TColor colour) {
 }
 
 void CKvCtl::DrawStaticBevel(TCanvas &dc, TRect &r) const {
-    struct TLine {
-        TColor TopLeft, BottomRight;
-    };
-    static const std::vector<TLine> styles[4] = {
-        {},
-        {{clWindowFrame, clWindowFrame}},
-        {{clBtnFace, cl3DDkShadow}, {clBtnHighlight, clBtnShadow}, {clBtnFace, clBtnFace}},
-        {{clBtnShadow, clBtnHighlight}, {cl3DDkShadow, clBtnFace}},
-    };
-    if (FBorderStyle > 3)
-        return;
-    QPainter *q = dc.Painter();
-    if (!q)
-        return;
-    for (const TLine &line : styles[FBorderStyle]) {
-        Ring(*q, r, line.TopLeft, line.BottomRight);
-        r = InflateRect(r, -SM_CXBORDER, -SM_CYBORDER);
-    }
+    if (QPainter *q = dc.Painter())
+        BorderBevel(*q, r, FBorderStyle);
 }
 
 int CKvCtl::EvaluateBinding(TagValueTable &tags, TagValueTable &variables, ExprContext &context,

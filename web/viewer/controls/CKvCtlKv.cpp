@@ -154,9 +154,8 @@ bool CKvCtlKv::OnValueUpdate(TagValueTable &tags, TagValueTable &variables, Expr
         FDisplayModeKv = ModeBaPoint;
         if (BaBridge::AskConnection() == 0)
             return false;
-        // As the point host: a change since the last drawing redraws the point.
-        const int dirty = BaBridge::PointIsDirty(FBaPointName, FPointState.data());
-        return dirty != FLastDirty || BaBridge::RedrawFlag() != 0;
+        FollowBaPoint(*this, FBaPointName, FPointState.data(), FLastDirty, FPointRect);
+        return false;
     }
     if (FEntries.empty())
         return false;

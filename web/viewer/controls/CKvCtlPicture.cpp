@@ -8,8 +8,13 @@
 #include "web/viewer/model/ScreenArchive.h"
 #include "web/viewer/model/shapes/PictureLoader.h"
 
+#include "platform/system/ProblemReport.h"
+#include "web/viewer/controls/AniCursorFile.h"
+
+#include <QFile>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -65,12 +70,61 @@ QImage CKvCtlPicture::LoadImage(uint8_t kind, const std::string &path, int width
         return LoadPictureBitmap(path, w, h, true);
     }
     case KindIcon:
-    case KindCursor:
-        return QImage(QString::fromStdString(path));
+    case KindCursor: {
+        const auto steps = LoadAnimation(path);
+        return steps.empty() ? QImage(QString::fromStdString(path)) : steps.front().first;
+    }
     default:
         // Enhanced metafiles have no reader here: the window shows its grey rectangle.
         return {};
     }
+}
+
+std::vector<std::pair<QImage, int>> CKvCtlPicture::LoadAnimation(const std::string &path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly) || file.peek(4) != "RIFF")
+        return {};
+    const QByteArray bytes = file.readAll();
+    TAniCursor ani;
+    std::string error;
+    if (!ReadAniCursor(bytes.toStdString(), ani, error)) {
+        ReportProblem("animated cursor \"" + path + "\": " + error);
+        return {};
+    }
+    std::vector<QImage> frames;
+    for (const std::string &frame : ani.Frames) {
+        frames.push_back(QImage::fromData(reinterpret_cast<const uchar *>(frame.data()), int(frame.size()), "ICO"));
+        if (frames.back().isNull()) {
+            ReportProblem("animated cursor \"" + path + "\": frame " + std::to_string(frames.size()) +
+                          " is no icon or cursor picture");
+            return {};
+        }
+    }
+    constexpr int MsPerJiffy = 1000 / 60;
+    std::vector<std::pair<QImage, int>> steps;
+    for (size_t i = 0; i < ani.StepFrames.size(); ++i)
+        steps.emplace_back(frames[size_t(ani.StepFrames[i])], std::max(ani.StepJiffies[i], 1) * MsPerJiffy);
+    return steps;
+}
+
+void CKvCtlPicture::ShowImage(TPictureWindow &w) {
+    delete w.findChild<QTimer *>("animation");
+    w.ShowPicture(QPixmap::fromImage(FImage));
+    if (FImageKind != KindCursor)
+        return;
+    auto steps = LoadAnimation(FImageFile);
+    if (steps.size() < 2)
+        return;
+    auto *timer = new QTimer(&w);
+    timer->setObjectName("animation");
+    timer->setSingleShot(true);
+    timer->setInterval(steps.front().second);
+    QObject::connect(timer, &QTimer::timeout, &w, [&w, timer, steps = std::move(steps), step = size_t(0)]() mutable {
+        step = (step + 1) % steps.size();
+        w.ShowPicture(QPixmap::fromImage(steps[step].first));
+        timer->start(steps[step].second);
+    });
+    timer->start();
 }
 
 int CKvCtlPicture::CreateControlWindow(QWidget *parent, int scrollX, int scrollY, bool createHidden) {
@@ -88,7 +142,7 @@ int CKvCtlPicture::CreateControlWindow(QWidget *parent, int scrollX, int scrollY
     if (FImage.isNull())
         w->ShowGrayRect();
     else
-        w->setPixmap(QPixmap::fromImage(FImage));
+        ShowImage(*w);
     return 0;
 }
 
@@ -118,9 +172,10 @@ int CKvCtlPicture::SetImageFile(const std::string &path) {
         return 0;
     FImage = LoadImage(FImageKind, path, w->contentsRect().width(), w->contentsRect().height());
     if (FImage.isNull()) {
+        delete w->findChild<QTimer *>("animation");
         w->ShowGrayRect();
     } else {
-        w->setPixmap(QPixmap::fromImage(FImage));
+        ShowImage(*w);
         w->update();
     }
     return 0;

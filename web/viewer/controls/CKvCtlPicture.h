@@ -7,6 +7,9 @@
 
 #include <QImage>
 
+#include <utility>
+#include <vector>
+
 class TPictureWindow;
 
 class CKvCtlPicture : public CKvCtl {
@@ -35,9 +38,14 @@ public:
     // The image at the size (bitmaps and loader pictures stretched to it, icons and cursors in
     // their own size); a null image when the file gives none.
     static QImage LoadImage(uint8_t kind, const std::string &path, int width, int height);
+    // The steps of an animated cursor file: each step's picture and its time in milliseconds;
+    // none when the file is no animated cursor or a frame does not read.
+    static std::vector<std::pair<QImage, int>> LoadAnimation(const std::string &path);
 
 private:
     TPictureWindow *Picture() const;
+    // Shows the loaded image in the window, an animated cursor stepping through its pictures.
+    void ShowImage(TPictureWindow &w);
     int FInset = 0;
     QImage FImage; // what the window shows
 };

@@ -17,7 +17,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextLayout>
 #include <QTimer>
+
+#include <type_traits>
 
 static CObject *CreatePush() {
     return new CKvCtlPush;
@@ -40,10 +45,48 @@ std::string CaptionLines(const std::string &caption) {
 
 namespace {
 
+// The caption and the border a button window shows: a multi-line caption wraps at the width of
+// the button's text area, the border is drawn over the button's edge.
+class TButtonLook {
+public:
+    virtual ~TButtonLook() = default;
+    virtual void SetLook(const QString &caption, bool multiLine, int borderStyle) = 0;
+};
+
+// The lines of text broken at blanks (or anywhere in a word too long) to fit width.
+QString WrappedLines(const QString &text, const QFont &font, int width) {
+    QStringList lines;
+    for (const QString &paragraph : text.split('\n')) {
+        if (paragraph.isEmpty()) {
+            lines.push_back(paragraph);
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(width, 1));
+            lines.push_back(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+    }
+    return lines.join('\n');
+}
+
 // The viewer's button window over a Qt button: Tab and focus loss go to the viewer window, a
 // click as a command; a momentary button reports its press and its (maybe delayed) release.
-template <class TBase> class TButtonWindow : public TBase {
+template <class TBase> class TButtonWindow : public TBase, public TButtonLook {
 public:
+    void SetLook(const QString &caption, bool multiLine, int borderStyle) override {
+        FCaption = caption;
+        FMultiLine = multiLine;
+        FBorderStyle = borderStyle;
+        ShowCaption();
+        this->update();
+    }
+
     TButtonWindow(QWidget *parent, bool momentary, int offDelay) : TBase(parent), FMomentary(momentary) {
         this->setFocusPolicy(Qt::StrongFocus);
         FHold.setSingleShot(true);
@@ -92,8 +135,34 @@ protected:
         NotifyParent(this, WM_CTL_COMMIT, CommitScroll);
     }
     bool focusNextPrevChild(bool) override { return false; }
+    void resizeEvent(QResizeEvent *e) override {
+        TBase::resizeEvent(e);
+        ShowCaption();
+    }
+    void paintEvent(QPaintEvent *e) override {
+        TBase::paintEvent(e);
+        QPainter p(this);
+        TRect r{0, 0, this->width(), this->height()};
+        BorderBevel(p, r, FBorderStyle);
+    }
 
 private:
+    void ShowCaption() {
+        if (!FMultiLine) {
+            this->setText(FCaption);
+            return;
+        }
+        QStyleOptionButton option;
+        this->initStyleOption(&option);
+        option.text.clear();
+        const QStyle::SubElement contents = std::is_same_v<TBase, QCheckBox>      ? QStyle::SE_CheckBoxContents
+                                            : std::is_same_v<TBase, QRadioButton> ? QStyle::SE_RadioButtonContents
+                                                                                  : QStyle::SE_PushButtonContents;
+        const int margin = std::is_same_v<TBase, QPushButton> ? 2 * SM_CXDLGFRAME : 0;
+        const int width = this->style()->subElementRect(contents, &option, this).width() - margin;
+        this->setText(WrappedLines(FCaption, this->font(), width));
+    }
+
     void Release() {
         if (FOffDelay <= 0)
             NotifyParent(this, WM_CTL_WRITE_ZERO);
@@ -104,6 +173,9 @@ private:
     bool FMomentary;
     int FOffDelay = 0;
     QTimer FHold;
+    QString FCaption;
+    bool FMultiLine = false;
+    int FBorderStyle = 0;
 };
 
 } // namespace
@@ -160,8 +232,9 @@ int CKvCtlPush::CreateControlWindow(QWidget *parent, int scrollX, int scrollY, b
     // A radio button is checked by a click, never unchecked by one.
     if (FButtonType == 1)
         QObject::connect(w, &QAbstractButton::clicked, w, [w] { w->setChecked(true); });
-    w->setText(QString::fromStdString(CaptionLines(FCaption)));
     PlaceAtCreation(w, scrollX, scrollY, createHidden, true);
+    dynamic_cast<TButtonLook &>(*w).SetLook(QString::fromStdString(CaptionLines(FCaption)), FMultiLine != 0,
+                                            FBorderStyle);
     return 0;
 }
 
@@ -173,7 +246,8 @@ int CKvCtlPush::GetString(std::string &out) {
 int CKvCtlPush::SetString(const std::string &text) {
     FCaption = text;
     if (QAbstractButton *b = Button()) {
-        b->setText(QString::fromStdString(CaptionLines(text)));
+        dynamic_cast<TButtonLook &>(*b).SetLook(QString::fromStdString(CaptionLines(text)), FMultiLine != 0,
+                                                FBorderStyle);
         b->repaint();
     }
     return 0;

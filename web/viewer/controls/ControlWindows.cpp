@@ -199,6 +199,11 @@ void TPictureWindow::ShowGrayRect() {
     update();
 }
 
+void TPictureWindow::ShowPicture(const QPixmap &picture) {
+    FGray = false;
+    setPixmap(picture);
+}
+
 void TPictureWindow::mousePressEvent(QMouseEvent *) {}
 
 void TPictureWindow::mouseReleaseEvent(QMouseEvent *e) {

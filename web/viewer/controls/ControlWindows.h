@@ -75,6 +75,8 @@ public:
     TPictureWindow(QWidget *parent, bool notify);
     // The grey rectangle of a picture that did not load.
     void ShowGrayRect();
+    // A picture in place of what was shown, the grey rectangle too.
+    void ShowPicture(const QPixmap &picture);
     bool IsGrayRect() const { return FGray; }
 
 protected:

@@ -187,6 +187,18 @@ int ClickBaPoint(CKvCtl &host, const std::string &name, uint8_t *state, int flag
     return 1;
 }
 
+void FollowBaPoint(CKvCtl &host, const std::string &name, uint8_t *state, int32_t &lastDirty, const TRect &pointRect) {
+    const int dirty = BaBridge::PointIsDirty(name, state);
+    if (dirty == lastDirty)
+        return;
+    lastDirty = dirty;
+    // The symbol's labels reach below and right of its drawn bounds.
+    constexpr int Grow = 4, Below = 30, Right = 8;
+    if (host.FParentWnd)
+        host.FParentWnd->update(QRect(pointRect.Left - Grow, pointRect.Top - Grow, pointRect.Width() + 2 * Grow + Right,
+                                      pointRect.Height() + 2 * Grow + Below));
+}
+
 void DrawBaSelection(TCanvas &dc, const TRect &r) {
     QPainter *q = dc.Painter();
     if (!q)
@@ -258,8 +270,8 @@ void CKvCtlBA::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
 bool CKvCtlBA::OnValueUpdate(TagValueTable &, TagValueTable &, ExprContext &, int, const std::string &) {
     if (BaBridge::AskConnection() == 0)
         return true;
-    int dirty = BaBridge::PointIsDirty(FPointName, FPointState.data());
-    return dirty != FLastDirty || BaBridge::RedrawFlag() != 0;
+    FollowBaPoint(*this, FPointName, FPointState.data(), FLastDirty, FPointRect);
+    return false;
 }
 
 CData *CKvCtlBA::HitTestByPixel(TCanvas &, int x, int y, CData **out) {

@@ -109,3 +109,6 @@ CData *&SelectedBaPoint();
 int ClickBaPoint(CKvCtl &host, const std::string &name, uint8_t *state, int flags);
 // The frame round the drawn area of the selected point.
 void DrawBaSelection(TCanvas &dc, const TRect &pointRect);
+// A BA point's check for news: the library's dirty answer, when it differs from lastDirty, is kept
+// there and the host's parent window repaints the point with room for its labels.
+void FollowBaPoint(CKvCtl &host, const std::string &name, uint8_t *state, int32_t &lastDirty, const TRect &pointRect);

@@ -28,6 +28,24 @@ void RaisedEdge(QPainter &p, const TRect &r) {
     Ring(p, InflateRect(r, -1, -1), clBtnFace, clBtnShadow);
 }
 
+void BorderBevel(QPainter &p, TRect &r, int borderStyle) {
+    struct TLine {
+        TColor TopLeft, BottomRight;
+    };
+    static const std::vector<TLine> styles[4] = {
+        {},
+        {{clWindowFrame, clWindowFrame}},
+        {{clBtnFace, cl3DDkShadow}, {clBtnHighlight, clBtnShadow}, {clBtnFace, clBtnFace}},
+        {{clBtnShadow, clBtnHighlight}, {cl3DDkShadow, clBtnFace}},
+    };
+    if (borderStyle < 0 || borderStyle > 3)
+        return;
+    for (const TLine &line : styles[borderStyle]) {
+        Ring(p, r, line.TopLeft, line.BottomRight);
+        r = InflateRect(r, -SM_CXBORDER, -SM_CYBORDER);
+    }
+}
+
 void ArrowButton(QPainter &p, const TRect &r, TArrow arrow, bool inactive) {
     FillRgb(p, r, clBtnFace);
     RaisedEdge(p, r);

@@ -20,6 +20,9 @@ void Ring(QPainter &p, const TRect &r, TColor topLeft, TColor bottomRight);
 void SunkenEdge(QPainter &p, const TRect &r);
 // Two rings: highlight/dark shadow outside, face/shadow inside.
 void RaisedEdge(QPainter &p, const TRect &r);
+// The border of a control's border style inside r (0 none, 1 thin, 2 dialog frame, 3 sunken
+// client edge); r shrinks by what was drawn.
+void BorderBevel(QPainter &p, TRect &r, int borderStyle);
 // A raised button face with an arrow; grey arrow when inactive.
 void ArrowButton(QPainter &p, const TRect &r, TArrow arrow, bool inactive);
 // A scroll bar in r: track in the track colour, two arrow buttons and, unless thumbLength is 0,

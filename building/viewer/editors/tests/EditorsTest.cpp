@@ -222,6 +222,13 @@ TEST_F(CGroupBuilder, MembersMoveAsABlockAndUnknownMembersStayOnOk) {
         EXPECT_EQ(order, (std::vector<std::string>{"P2", "P3", "P1", "P4", "P5"}));
         EXPECT_TRUE(d.ELPointGroup->Row(0)->isSelected());
         EXPECT_TRUE(d.ELPointGroup->Row(1)->isSelected());
+        // Down with the first row selected moves it too, then back up again.
+        d.DoDownExecute();
+        order.clear();
+        for (int i = 0; i < d.ELPointGroup->RowCount(); ++i)
+            order.push_back(TEditorList::Text(d.ELPointGroup->Row(i), 2));
+        EXPECT_EQ(order, (std::vector<std::string>{"P1", "P2", "P3", "P4", "P5"}));
+        d.DoUpExecute();
         // Members are no candidates.
         EXPECT_TRUE(d.ELKouho->VisibleRows().empty());
         EXPECT_TRUE(d.Press("btnOK"));
@@ -672,6 +679,10 @@ TEST_F(InterlockPanel, ASetIsEditedInPlaceAndSentOnOk) {
     EXPECT_EQ(Fixture.Count(BaCode::InterlockSet0 + 1), 1u);
     EXPECT_FALSE(form.Band->isEnabled());
     EXPECT_EQ(form.FormPanel1->Form(), form.Editor());
+    // Another set asked for while one is open is not fetched: the open edit stays.
+    form.LbButton1Click(3);
+    EXPECT_EQ(Fixture.Count(BaCode::InterlockSet0 + 3), 0u);
+    EXPECT_EQ(form.LbButtons[3]->styleSheet(), QString());
     form.Editor()->MOStringGrid1->SetCells(1, 1, "1");
     form.Editor()->OkClick();
     EXPECT_FALSE(form.Editing());

@@ -12,6 +12,7 @@
 
 #include "../../master/tests/BaTestSupport.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -108,7 +109,12 @@ TEST(TreeForm, CyclingGroupShowsEachScreenAtLeastFiveSeconds) {
     TForms f;
     TTreeForm *form = f.Host->TreeForm();
     QTreeWidget *tree = form->Tree();
+    form->resize(400, 300);
+    form->show();
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     tree->setFocus();
+    ASSERT_TRUE(tree->hasFocus());
     tree->setCurrentItem(tree->topLevelItem(1));
     // Starting the cycle shows the first screen at once, then announces the group itself.
     ASSERT_EQ(f.Chosen.size(), 2u);
@@ -124,6 +130,15 @@ TEST(TreeForm, CyclingGroupShowsEachScreenAtLeastFiveSeconds) {
     form->CycleStep();
     ASSERT_EQ(f.Chosen.size(), shown + 1);
     EXPECT_EQ(f.Chosen.back().second, "b.kda\targ");
+    EXPECT_TRUE(form->Cycling());
+    // The tree loses the focus: the cycle ends and shows nothing more.
+    tree->clearFocus();
+    ASSERT_FALSE(tree->hasFocus());
+    EXPECT_FALSE(form->Cycling()) << "leaving the tree stops the timer";
+    for (int second = 0; second < 6; ++second)
+        form->CycleStep();
+    EXPECT_EQ(f.Chosen.size(), shown + 1);
+    form->hide();
 }
 
 TEST(ViewForm, GroupMembersTextsSortingAndButtons) {

@@ -4,6 +4,7 @@
 #include "building/viewer/link/BaMessages.h"
 #include "building/viewer/link/RyxSock.h"
 #include "building/viewer/link/SyncThread.h"
+#include "GateTestSupport.h"
 #include "shared/services/net/tests/LoopbackHttp.h"
 
 #include <QCoreApplication>
@@ -179,6 +180,67 @@ TEST(BaLink, HttpRepliesWithAndWithoutTheGreeting) {
     TRyxSocket window;
     TBaLink link(TBaLink::TMode::Http, "127.0.0.1:" + std::to_string(relay.Port()));
     EXPECT_THROW(link.Request(Message(12), window), EBaFormat);
+}
+
+// A BA server for one request: the greeting on connect, then the reply to the whole request.
+class TOneRequestBaServer {
+public:
+    explicit TOneRequestBaServer(std::string reply) : FReply(std::move(reply)) {
+        FListener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof at;
+        ::bind(FListener, reinterpret_cast<sockaddr *>(&at), sizeof at);
+        ::listen(FListener, 1);
+        ::getsockname(FListener, reinterpret_cast<sockaddr *>(&at), &len);
+        Port = ntohs(at.sin_port);
+        FThread = std::thread([this] {
+            const int peer = ::accept(FListener, nullptr, nullptr);
+            if (peer < 0)
+                return;
+            const std::string greeting = BaGreeting(7);
+            if (::write(peer, greeting.data(), greeting.size()) == ssize_t(greeting.size())) {
+                try {
+                    Received = BaReceive(peer, 5);
+                    ::write(peer, FReply.data(), FReply.size());
+                } catch (const std::exception &) {
+                    return; // the receive closed the socket
+                }
+            }
+            ::close(peer);
+        });
+    }
+    ~TOneRequestBaServer() {
+        ::shutdown(FListener, SHUT_RDWR);
+        FThread.join();
+        ::close(FListener);
+    }
+    int Port = 0;
+    std::string Received;
+
+private:
+    std::string FReply;
+    int FListener = -1;
+    std::thread FThread;
+};
+
+// The same request reaches the BA server straight and through the suite's web server, and both
+// roads give the same answer.
+TEST(BaLink, TheWebServersRelayGivesTheAnswerOfTheDirectRoad) {
+    std::string request = Message(16);
+    for (const TBaLink::TMode mode : {TBaLink::TMode::Raw, TBaLink::TMode::Http}) {
+        TOneRequestBaServer ba(BaFrame(BaCode::PointChanges, "payload"));
+        TGateFixture gate;
+        gate.Config.BaHost = "127.0.0.1:" + std::to_string(ba.Port);
+        ASSERT_TRUE(gate.Start());
+        TRyxSocket window;
+        const bool relayed = mode == TBaLink::TMode::Http;
+        TBaLink link(mode, relayed ? "127.0.0.1:" + std::to_string(gate.Port()) : std::string("127.0.0.1"), ba.Port);
+        EXPECT_EQ(link.Request(request, window), "payload");
+        gate.Stop();
+        EXPECT_EQ(ba.Received, request);
+    }
 }
 
 TEST(BaConnect, RefusedConnectionNamesHostAndPort) {
@@ -365,6 +427,40 @@ TEST(SyncThread, HeaderPhaseSkipsToTheFirstPointChangesThenPostsEachMessage) {
     }
     EXPECT_TRUE(ended) << "the end of the stream is posted";
     EXPECT_EQ(posted, (std::vector<std::string>{pushed}));
+}
+
+// The push road through the suite's web server: the BA server's stream passes its relay whole.
+TEST(SyncThread, ThroughTheWebServersRelayTheSnapshotAndEachPushArrive) {
+    static int argc = 1;
+    static char name[] = "tests", *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+    const std::string pushed = BaFrame(BaCode::PointChanges, "second");
+    TOneRequestBaServer ba(BaFrame(BaCode::GroupsEdited) + BaFrame(BaCode::PointChanges, "snapshot") + pushed);
+    TGateFixture gate;
+    gate.Config.BaHost = "127.0.0.1:" + std::to_string(ba.Port);
+    ASSERT_TRUE(gate.Start());
+    TRyxSocket window;
+    std::vector<std::string> posted;
+    bool ended = false;
+    window.OnSyncMessage = [&](TRyxSocket &, std::unique_ptr<std::string> message) {
+        if (message)
+            posted.push_back(*message);
+        else
+            ended = true;
+    };
+    TSyncThread thread(window);
+    const std::string subscription = BaFrame(BaCode::PointStates);
+    EXPECT_EQ(thread.Subscribe("http://127.0.0.1:" + std::to_string(gate.Port()) + "/ReVAdSync", subscription),
+              "snapshot");
+    for (int i = 0; i < 2000 && !ended; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(ended) << "the end of the stream is posted";
+    EXPECT_EQ(posted, (std::vector<std::string>{pushed}));
+    EXPECT_EQ(ba.Received, subscription);
+    gate.Stop();
 }
 
 } // namespace

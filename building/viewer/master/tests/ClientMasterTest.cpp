@@ -253,6 +253,19 @@ TEST(PointOperations, RefusedWithoutTheRightAndSentWithIt) {
     unsetenv("KV_TEST_BA_RIGHT");
     ASSERT_TRUE(WaitFor([&] { return master->FindPoint("AHU-02")->RunState == 1; })); // C_0001 ON applied
 
+    // Right 1, the lowest that asks: refused without it, sent with it.
+    TPointInfo1 *lowest = master->FindPoint("AHU-01");
+    lowest->OperationRight = 1;
+    for (const char *right : {static_cast<const char *>(nullptr), "1"}) {
+        if (right)
+            setenv("KV_TEST_BA_RIGHT", right, 1);
+        const size_t sentBefore = operations().size();
+        master->SwitchOnOff(nullptr, {lowest, nullptr, nullptr}, true);
+        EXPECT_EQ(operations().size(), sentBefore + (right ? 1 : 0)) << (right ? right : "none");
+    }
+    unsetenv("KV_TEST_BA_RIGHT");
+    lowest->OperationRight = 0;
+
     // A group whose later member asks for right 3 needs it, although its first member asks none.
     TCGroup1 *group = master->FindGroup("C_0001");
     group->Members = {"AHU-01", "FAN-01"};
@@ -356,6 +369,25 @@ TEST(PointOperations, PopupEnablesFromTheControlStatus) {
     uint8_t unknown[BaPointDescriptorSize] = {};
     master->ShowPointMenu("NOPE", nullptr, {unknown});
     EXPECT_FALSE(menu->isVisible());
+
+    // A point under inspection: its settings open, ON and OFF do not.
+    TBaWriter inspection;
+    for (int32_t v : {16, 1, 4096, 1})
+        inspection.WriteInt32(v);
+    master->SendOperation({"AHU-01"}, inspection.Bytes, 1, "");
+    master->ShowPointMenu("AHU-01", nullptr, {desc});
+    EXPECT_FALSE(items[3]->isEnabled());
+    EXPECT_FALSE(items[4]->isEnabled());
+    EXPECT_TRUE(items[5]->isEnabled());
+    menu->hide();
+    // Inhibit bit 1 closes the settings (and with them ON and OFF); bit 0 only ON and OFF.
+    for (const auto &[inhibit, settings] : {std::pair{2, false}, std::pair{1, true}}) {
+        ASSERT_TRUE(fixture.Server.SetControlWords("AHU-01", inhibit, 3));
+        master->ShowPointMenu("AHU-01", nullptr, {desc});
+        EXPECT_EQ(items[5]->isEnabled(), settings) << inhibit;
+        EXPECT_FALSE(items[3]->isEnabled()) << inhibit;
+        menu->hide();
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The point model: field codec, state texts, group documents, the settings text, icon strips.
 #include "building/viewer/model/BaCodec.h"
 #include "building/viewer/model/GroupDocuments.h"
+#include "building/viewer/model/IconStrip.h"
 #include "building/viewer/model/MemIniFile2.h"
 
 #include <QBuffer>
@@ -281,6 +282,28 @@ TEST(IconStrip, KindsWithoutImageStayBlankAndBadPngsAreSkipped) {
     EXPECT_EQ(lists[200]->Images.size(), 7u); // an alarm strip 168 wide: seven frames
     std::string lying = stream.substr(0, 8) + std::string("\xFF\xFF\xFF\x7F", 4);
     EXPECT_THROW(BuildKindIcons(lying), EBaFormat);
+}
+
+// The mask: alpha 127 is transparent, 128 opaque. Widening takes a wider picture's width; without
+// it the strip keeps the width asked for.
+TEST(IconStrip, TheMaskLimitAndWidening) {
+    QImage image(50, 24, QImage::Format_ARGB32);
+    image.fill(QColor(10, 200, 30));
+    image.setPixelColor(0, 0, QColor(0, 0, 0, 127));
+    image.setPixelColor(1, 0, QColor(0, 0, 0, 128));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const std::string png = bytes.toStdString();
+    const QImage narrow = DecodeIconStrip(png, 24, false, 24);
+    EXPECT_EQ(narrow.width(), 24);
+    EXPECT_EQ(narrow.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(narrow.pixelColor(1, 0).alpha(), 255);
+    const QImage wide = DecodeIconStrip(png, 24, true, 24);
+    EXPECT_EQ(wide.width(), 50);
+    EXPECT_EQ(wide.pixelColor(49, 5).alpha(), 255) << "the widened part holds the picture";
+    EXPECT_EQ(DecodeIconStrip(png, 60, true, 24).width(), 60) << "a narrower picture does not narrow the strip";
 }
 
 } // namespace

@@ -216,6 +216,20 @@ TEST(ScheduleDialog, NewEntriesTimesAndTheOkRule) {
     EXPECT_EQ(messages[0].Text, "時刻の設定が無効です");
     EXPECT_EQ(messages[1].Flags & MB_ICONERROR, unsigned(MB_ICONERROR));
 
+    // The largest hour and minute a spin holds are accepted.
+    time = 60;
+    setting = "ON;";
+    TDialogDriver::Expect<TFormTime>([](TFormTime &d) {
+        d.Find<TSpinHexEdit>("SpinEdit1")->SetText("23");
+        d.Find<TSpinHexEdit>("SpinEdit2")->SetText("59");
+        d.Press("btnOK");
+        if (d.ModalResult() == mrNone)
+            d.Press("Button2");
+    });
+    TFormTime largest;
+    EXPECT_EQ(largest.Execute("c", time, setting, nullptr, "", ""), 1);
+    EXPECT_EQ(time, 1439);
+
     // An entry handed in at 24:00 opens at 23:59.
     time = 1440;
     TDialogDriver::Expect<TFormTime>([](TFormTime &d) {

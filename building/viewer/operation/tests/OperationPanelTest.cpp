@@ -122,6 +122,16 @@ TEST(OperationPanel, TargetInInspectionCanOnlyKeepOrReleaseIt) {
     EXPECT_EQ(p.Block(), (std::vector<int32_t>{16, 1, 4096, 0}));
 }
 
+// An inhibited target keeps its run/stop item out of reach and offers the inspection item alone.
+TEST(OperationPanel, AnInhibitedTargetCannotBeSwitched) {
+    TControlStatus s = FullUnit();
+    s.Inhibit = 1;
+    TLivePanel p(s);
+    EXPECT_FALSE(p.Enabled("ckOnOff"));
+    EXPECT_EQ(p.CurrentTab(), "TabSheet6");
+    EXPECT_FALSE(p.TabShown("TabSheet1"));
+}
+
 TEST(OperationPanel, ReportedRunModesAndTheRulesBetweenItems) {
     {
         TControlStatus s = FullUnit();

@@ -3,6 +3,7 @@
 // SQLite3 ODBC driver, the placeholder for a missing file, the members and the events.
 #include "events/list/activex/KvEvGrid.h"
 #include "events/list/view/EvGrid.h"
+#include "GateTestSupport.h"
 #include "platform/com/ComRegistration.h"
 #include "platform/com/ObjectLoader.h"
 #include "platform/system/Process.h"
@@ -241,6 +242,35 @@ TEST_F(EvGridControl, InABrowserPageTheDocumentAndRowsComeFromTheWebServer) {
     control->Put("SRC", TVariant(std::string("lists/missing.kgr")));
     EXPECT_EQ(control->Grid(), nullptr);
     EXPECT_NE(control->Placeholder(), nullptr);
+}
+
+// The same page against the suite's own web server: the document from its folder, the rows
+// through its data service over the SQLite log.
+TEST_F(EvGridControl, InABrowserPageTheSuitesWebServerServesTheDocumentAndTheRows) {
+    TGateFixture gate;
+    gate.Config.ConnectString = "DSN=" + Dsn + ";UID=;PWD=;";
+    gate.Config.DatabaseAllowed = true;
+    gate.WriteFile("app/lists/log.kgr", ReadFileBytes(WriteDocument("log.kgr", "select ID, NAME, LEV from KvLOG")));
+    ASSERT_TRUE(gate.Start());
+    const std::string base = "http://127.0.0.1:" + std::to_string(gate.Port());
+    TAutoPtr<TKvEvGrid> control = Create();
+    control->SetClientSite(std::make_shared<TFixedClientSite>(base + "/app/index.html"));
+    control->Put("SRC", TVariant(std::string("lists/log.kgr")));
+    ASSERT_NE(control->Grid(), nullptr);
+    EXPECT_TRUE(control->Grid()->fbInWeb);
+    EXPECT_TRUE(control->Grid()->fErrorMsg.empty()) << control->Grid()->fErrorMsg;
+    EXPECT_EQ(control->Call("GetRowCount"), TVariant(3));
+    // A row added to the log is there after a refresh.
+    Shell(Db, "insert into KvLOG values (4, 'FAN', 1, '2026-12-19 11:00:00');");
+    EXPECT_TRUE(WaitFor([&] {
+        control->Call("ReQuery");
+        return control->Call("GetRowCount") == TVariant(4);
+    }));
+    // A document the server does not have shows the placeholder.
+    control->Put("SRC", TVariant(std::string("lists/missing.kgr")));
+    EXPECT_EQ(control->Grid(), nullptr);
+    EXPECT_NE(control->Placeholder(), nullptr);
+    gate.Stop();
 }
 
 TEST_F(EvGridControl, ABadDocumentFailsAndKeepsTheShownGrid) {

@@ -105,6 +105,12 @@ TEST_F(MenuTest, TheRecordViewShowsTheRowAndSavesThroughTheStatement) {
     view->Button1Click();
     EXPECT_EQ(ShellValue(Db, "select NAME from KvLOG where ID = 18"), "NEW");
     EXPECT_TRUE(WaitFor([&] { return ColumnTexts(2).size() > 1 && ColumnTexts(2)[1] == "NEW"; })); // requeried
+
+    // A number the row does not hold goes into the statement as NULL, not as a huge number.
+    Shell(Db, "insert into KvLOG (ID, NAME, VAL) values (19, 'NOVAL', null);");
+    Load("select * from KvLOG where ID = 19");
+    Grid->fData.fSQLed = "update KvLOG set /*PARAM*/ where ID = :1 and VAL = :7";
+    EXPECT_EQ(Grid->RecordViewStatement(Grid->StoredRow(1)), "update KvLOG set /*PARAM*/ where ID = 19 and VAL = NULL");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "events/manager/engine/tests/EngineFixture.h"
 #include "events/manager/view/FormVSumm.h"
 #include "events/manager/view/SummWindow.h"
+#include "GateTestSupport.h"
 #include "platform/com/ComRegistration.h"
 #include "platform/com/ControlModule.h"
 #include "platform/com/ObjectLoader.h"
@@ -175,6 +176,10 @@ TEST_F(KvEvManTest, ServerMembersRowsAndSound) {
     Control->CallWith("GetRowPos", out);
     EXPECT_EQ(out[0].AsInt32(), 1);
     Control->Call("SetRowPos", 2);
+    Control->CallWith("GetRowPos", out);
+    EXPECT_EQ(out[0].AsInt32(), 2);
+    // The header row is never taken, from any row.
+    Control->Call("SetRowPos", 0);
     Control->CallWith("GetRowPos", out);
     EXPECT_EQ(out[0].AsInt32(), 2);
     std::vector<TVariant> col{TVariant(1), TVariant(std::string())};
@@ -371,6 +376,37 @@ TEST_F(KvEvManTest, InABrowserPageTheServerWindowHasNoPermissions) {
     EXPECT_FALSE(e.fbDoLog);
     EXPECT_FALSE(e.fbDoExe);
     EXPECT_FALSE(e.fbDoWt);
+}
+
+// The same against the suite's own web server: the document from the server's folder, the
+// tag's changes (of this process's tag table, which the server serves) over its live session.
+TEST_F(KvEvManTest, InABrowserPageTheSuitesWebServerServesTheDocumentAndTheValues) {
+    TGateFixture gate;
+    gate.WriteFile("screens/tanks.kev2", Tanks("3600000").Xml());
+    ASSERT_TRUE(gate.Start());
+    const std::string base = "http://127.0.0.1:" + std::to_string(gate.Port());
+    auto page = std::make_shared<TFixedClientSite>(base + "/screens/page.html");
+    Control->Call("SetClientSite", TAutoPtr<TAutoObject>(MakeAuto<TClientSiteObject>(page)));
+    Control->Put("httpserver", TVariant(base));
+    Control->Put("EnableWriteTag", TVariant(true));
+    Control->Put("SRC", TVariant(std::string("tanks.kev2")));
+    ASSERT_TRUE(Control->ServerWindow()) << Control->Panel()->Caption();
+    TFormSumm &e = Control->ServerWindow()->Engine();
+    EXPECT_FALSE(e.fbDoWt);
+    const int i = e.fTagList->IndexOf("T1");
+    ASSERT_GE(i, 0);
+    Write("T1", 60);
+    EXPECT_TRUE(WaitFor([&] {
+        std::lock_guard<std::mutex> lock(e.fMutex);
+        return e.fpTagValues[static_cast<size_t>(i)].val0 == 60;
+    })) << e.fpTagValues[static_cast<size_t>(i)].val0;
+    // A document the server does not have leaves the running window.
+    std::vector<TVariant> none{TVariant(std::string("none.kev2"))};
+    TInvokeResult result = Control->Invoke("SRC", DISPATCH_PROPERTYPUT, none);
+    EXPECT_FALSE(result.Ok());
+    EXPECT_NE(result.Description.find("/screens/none.kev2\" cannot be read"), std::string::npos) << result.Description;
+    Control.Reset();
+    gate.Stop();
 }
 
 TEST_F(KvEvManTest, InABrowserPageADocumentCutOnTheWayIsRefusedWithItsCause) {

@@ -142,6 +142,40 @@ TEST_F(EngineTest, RaisesAfterTheDeadBandAndRecoversAfterTheRecoveryDeadBand) {
     EXPECT_EQ(Read("Nacks"), 0);
 }
 
+// A description value from 1e201 on is not written, one just below is; with writing switched off
+// the zero reset writes nothing either.
+TEST_F(EngineTest, DescriptionValuesAtTheNoValueLimitAndWithWritingOff) {
+    Tags(std::string(TankTags) + "Big,double,0\n");
+    OdbcDatabase(std::string(EvLogSchema) + SummarySchema);
+    TKevDocument doc = TankDocument();
+    for (auto &[name, value] : doc.Rules[0]) {
+        if (name == "DeadBand")
+            value = "0";
+        if (name == "DESEXP1S")
+            value = "[Big]";
+    }
+    Engine->fbDoLog = Engine->fbDoWt = true;
+    std::string message;
+    ASSERT_TRUE(Start(doc, &message)) << message;
+    Write("Big", 1e200);
+    WaitSeen("Big", 1e200);
+    Write("T1", 60);
+    WaitSeen("T1", 60);
+    ScanAt(1000);
+    ASSERT_EQ(State(0, 0).fStatus, RuleState::Raised);
+    EXPECT_EQ(Read("Desc1"), 1e200) << "just below the limit";
+    EXPECT_EQ(Read("Pulse"), 7);
+    // Writing off before the next scan: the pulse keeps its value.
+    Engine->fbDoWt = false;
+    ScanAt(2000);
+    EXPECT_EQ(Read("Pulse"), 7) << "no zero reset without writing";
+    Engine->fbDoWt = true;
+    Write("Big", 1e201);
+    WaitSeen("Big", 1e201);
+    ScanAt(3000);
+    EXPECT_EQ(Read("Desc1"), 1e200) << "1e201 is not written";
+}
+
 TEST_F(EngineTest, WithoutRecoveryAnEventIsRaisedAndLoggedAtEveryScan) {
     Tags("T1,double,0\nOut,double,0\n");
     OdbcDatabase(std::string(EvLogSchema) + SummarySchema);

@@ -105,6 +105,10 @@ void SummTest::WaitWindowSeen(const std::string &name, double value) {
 }
 
 std::string SummTest::WaveFile(const std::string &name, int n, char sample) {
+    return WriteWaveFile(Temp, name, n, sample);
+}
+
+std::string WriteWaveFile(TTempFolder &folder, const std::string &name, int n, char sample) {
     std::string body;
     body += "fmt ";
     PutLE(body, 16, 4);
@@ -120,6 +124,6 @@ std::string SummTest::WaveFile(const std::string &name, int n, char sample) {
     std::string file = "RIFF";
     PutLE(file, static_cast<uint32_t>(4 + body.size()), 4);
     file += "WAVE" + body;
-    Temp.Write(name, file);
-    return Temp.File(name);
+    folder.Write(name, file);
+    return folder.File(name);
 }

@@ -11,6 +11,9 @@
 #include <memory>
 #include <string>
 
+// A mono 8-bit WAV file of n samples of the given byte, written into folder; its path.
+std::string WriteWaveFile(TTempFolder &folder, const std::string &name, int n, char sample);
+
 class SummTest : public EngineTest {
 protected:
     void SetUp() override;

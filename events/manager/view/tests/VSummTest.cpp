@@ -4,6 +4,8 @@
 // again when the summary-change tag moves.
 #include "events/manager/engine/tests/EngineFixture.h"
 #include "events/manager/view/FormVSumm.h"
+#include "events/manager/view/tests/SummFixture.h"
+#include "outside/sqliteserver/SqliteServer.h"
 #include "platform/ui/StdCtrls.h"
 #include "shared/remote/sound/WaveOut.h"
 #include "shared/services/widgets/MOStringGrid.h"
@@ -108,6 +110,28 @@ TEST_F(VSumm, ReadsTheServersRowsByPosition) {
     EXPECT_NE(bar.find(": 未   "), std::string::npos) << bar;
 }
 
+// The same summary through the remote SQLite server (a data source "*host") as through ODBC.
+TEST_F(VSumm, ReadsTheSameRowsThroughTheRemoteServer) {
+    TSqliteServer server(DbFile);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    TKevDocument doc = Viewer();
+    for (auto &[name, value] : doc.DB)
+        if (name == "DSN")
+            value = "*127.0.0.1";
+    Doc->LoadFromStream(doc.Xml(), nullptr);
+    Window = std::make_unique<TFormVSumm>(nullptr, Sound);
+    Window->fRemotePort = server.Port();
+    std::string message;
+    int page = 0, line = 0;
+    ASSERT_TRUE(Window->DoStart(Doc.get(), message, page, line)) << message;
+    ASSERT_TRUE(Window->fDB);
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"Pump 3", "Pump 1", "Pump 2"}));
+    EXPECT_EQ(Column(3), (std::vector<std::string>{"", "Overload", "Dry run"}));
+    EXPECT_EQ(Column(8), (std::vector<std::string>{"", "12.5", "4"}));
+    EXPECT_EQ(Window->fLevelNACK, 3);
+    Window.reset();
+}
+
 TEST_F(VSumm, HeaderClicksAndAcknowledgement) {
     StartViewer();
     const auto click = [&](int col) {
@@ -131,6 +155,28 @@ TEST_F(VSumm, HeaderClicksAndAcknowledgement) {
     Write("Ack2", 1);
     ASSERT_TRUE(WaitFor([&] { return Window->GetInternalText(5, 3) == "1"; }));
     EXPECT_EQ(Window->fLevelNACK, 0);
+}
+
+// An event whose acknowledgement tag is already set when the window starts sounds nothing: the
+// first summary bar knows what the tags acknowledge.
+TEST_F(VSumm, AnEventAcknowledgedByItsTagAtTheStartSoundsNothing) {
+    Shell(DbFile,
+          "delete from EVSUM where ev_id = 0; update EVSUM set EV_STATUS1 = '1', EV_LEVEL = 3 where ev_id = 1;");
+    for (const char *ack : {"1", "0"}) {
+        SCOPED_TRACE(ack);
+        Write("Ack2", std::atof(ack));
+        TKevDocument doc = Viewer();
+        doc.Levels[3].emplace_back("SOUND1", WriteWaveFile(Temp, "major.wav", 200, '\x44'));
+        Doc->LoadFromStream(doc.Xml(), nullptr);
+        Sound = std::make_shared<TSilentWaveOut>();
+        Window = std::make_unique<TFormVSumm>(nullptr, Sound);
+        std::string message;
+        int page = 0, line = 0;
+        ASSERT_TRUE(Window->DoStart(Doc.get(), message, page, line)) << message;
+        EXPECT_EQ(Window->fLevelNACK, *ack == '1' ? 0 : 3);
+        EXPECT_EQ(Sound->Opens(), *ack == '1' ? 0 : 1);
+        Window.reset();
+    }
 }
 
 TEST_F(VSumm, DoubleClickingARowWithAFileAsksTheHostToShowIt) {

@@ -18,7 +18,7 @@ std::vector<std::pair<std::string, std::string>> TagModeArchive() {
     return {{"Basic.txt", "BName|工場\r\nBTag1|[Notice]\r\n"},
             {"Schedule.txt", MasterText},
             {"Cal.txt", ""},
-            {"GROUPEX.TXT", "\r\n\tskipped\r\nG1\tx\te1\t[T1]>0\t\t\t\t\t第一\r\nG2\r\n"},
+            {"GROUPEX.TXT", "\r\n\tskipped\r\nG1\tx\te1\t[T1]>0\tw1\tv1\tw2\tv2\t第一\r\nG2\r\nG3\ty\r\n"},
             {"EQUIP.TXT", "E\tPump\tremark\tG1\r\nA\tON,OFF\tstart\r\n"},
             {"Sp20240104.Txt", "G|G1\r\nT|2|12:00\r\n"},
             {"SP20240112.TXT", "G|G1\r\nT|3|13:00\r\n"},
@@ -38,13 +38,19 @@ TEST(Sche2Data, EntriesOfAnyCaseAndTheWindowOfStoredDays) {
     data.LoadFromArchive(PythonZip(temp, TagModeArchive()), Today);
     EXPECT_EQ(data.Basic.EdName, "工場");
     EXPECT_TRUE(data.ExtendedGroups);
-    EXPECT_EQ(data.GroupNames(), (std::vector<std::string>{"G1", "G2"}));
-    EXPECT_EQ(data.GroupDisplayNames(), (std::vector<std::string>{"第一", ""}));
-    ASSERT_EQ(data.GroupObjects.size(), 2u);
+    EXPECT_EQ(data.GroupNames(), (std::vector<std::string>{"G1", "G2", "G3"}));
+    EXPECT_EQ(data.GroupDisplayNames(), (std::vector<std::string>{"第一", "", ""}));
+    ASSERT_EQ(data.GroupObjects.size(), 3u);
     EXPECT_EQ(data.GroupObjects[0]->ManualJudgement, "e1");
     EXPECT_EQ(data.GroupObjects[0]->OnJudgement, "[T1]>0");
+    // Fields 5 to 8 are group fields 4 to 7; field 9 (the display name) is none of them.
+    EXPECT_EQ(data.GroupObjects[0]->ManualWriteTarget, "w1");
+    EXPECT_EQ(data.GroupObjects[0]->ManualWriteExpression, "v1");
+    EXPECT_EQ(data.GroupObjects[0]->AutoWriteTarget, "w2");
+    EXPECT_EQ(data.GroupObjects[0]->AutoWriteExpression, "v2");
     EXPECT_EQ(data.GroupObjects[0]->Content, "");
     EXPECT_EQ(data.GroupObjects[1]->Name, ""); // a single field gives an empty group
+    EXPECT_EQ(data.GroupObjects[2]->Name, "G3") << "two fields are enough for a named group";
     EXPECT_EQ(data.EquipmentLines.size(), 2u);
     ASSERT_EQ(data.DateList.size(), 8u);
     EXPECT_EQ(data.DateList[0].Key, "20240104");
@@ -124,5 +130,5 @@ TEST(Sche2Data, DamagedArchiveIsRefusedAndNothingChanges) {
     EXPECT_THROW(data.LoadFromArchive(badBasic, Today), EBasicTextError);
     EXPECT_THROW(data.LoadFromArchive(damaged.substr(0, damaged.size() / 2), Today), EZipFileError);
     EXPECT_EQ(data.Basic.EdName, "工場");
-    EXPECT_EQ(data.GroupNames().size(), 2u);
+    EXPECT_EQ(data.GroupNames().size(), 3u);
 }

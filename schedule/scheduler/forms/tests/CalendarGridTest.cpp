@@ -40,6 +40,11 @@ TEST(CalendarGrid, MenuEntriesSetAndClearKinds) {
     grid->ApplyEntry(11); // special day 2
     EXPECT_EQ(grid->SaveSpecialDays(), "43836|9\r\n");
     EXPECT_EQ(grid->MenuCaptions()[11], "特日2");
+    // The last weekday entry and the first special day beside it: Saturday 6, special day 1 is 8.
+    for (const auto &[entry, kind] : {std::pair{9, 6}, std::pair{10, 8}}) {
+        grid->ApplyEntry(entry);
+        EXPECT_EQ(grid->DayKindOf(43836), kind) << entry;
+    }
 }
 
 TEST(CalendarGrid, ReadOnlyGridsSelectSingleCellsAndOfferNoMenu) {

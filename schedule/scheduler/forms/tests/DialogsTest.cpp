@@ -80,7 +80,10 @@ TEST_F(Dialogs, CancelAndDeleteLeaveTheTimesAndBadTextKeepsTheDialogOpen) {
     int minutes = 725;
     std::string error;
     bool stillOpen = false;
+    bool onTop = false;
     TDialogDriver::Expect<TDialogEdit1>([&](TDialogEdit1 &d) {
+        d.move(d.pos() + QPoint(30, 20));
+        onTop = d.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         d.SpinEdit2->setText("5x");
         d.Button1->click();
         error = d.Label2->Caption();
@@ -88,6 +91,7 @@ TEST_F(Dialogs, CancelAndDeleteLeaveTheTimesAndBadTextKeepsTheDialogOpen) {
         d.Button3->click();
     });
     EXPECT_EQ(dialog.Execute("P1", minutes, true), 2);
+    EXPECT_TRUE(onTop) << "the dialog stays above the other windows, also when moved";
     EXPECT_EQ(error, "時刻の設定が無効です");
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(minutes, 725);

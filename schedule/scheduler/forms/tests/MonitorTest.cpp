@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QHeaderView>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
@@ -461,6 +462,43 @@ TEST_F(Monitor, ControlGroupAssignmentChecksItsCodes) {
     ASSERT_EQ(kept.size(), 1u);
     std::string stream = Le32(17) + "G1\tHall\tr\r\nG2\t\t\r\n" + Le32(7) + "G1\tC1\r\n";
     EXPECT_EQ(kept[0].substr(kept[0].size() - stream.size()), stream);
+}
+
+// A row of the control-group grid dragged by its header to another place is saved there; a
+// new load shows the rows in their own order again.
+TEST(AssignGroups, ARowMovedInTheGridIsSavedInItsNewPlace) {
+    TDialogDriver::Clear();
+    TFormAssignP form;
+    form.RowCount = 4;
+    form.resize(870, 640);
+    form.show();
+    const std::vector<std::string> groups = {"G1\tHall\tr", "G2\tYard\t", "G3\tRoof\tx"}, points = {"G3\tC3"};
+    form.LoadGroups(groups, points);
+    QHeaderView *header = form.MOStringGrid1->verticalHeader();
+    QWidget *handle = header->viewport();
+    const auto at = [&](int row) { return QPoint(header->width() / 2, header->sectionViewportPosition(row) + 12); };
+    const auto send = [&](QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, point, handle->mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(handle, &e);
+    };
+    // G3 dragged above G1.
+    send(QEvent::MouseButtonPress, at(2), Qt::LeftButton);
+    for (int y = at(2).y(); y >= at(0).y() - 8; y -= 4)
+        send(QEvent::MouseMove, QPoint(at(0).x(), y), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(at(0).x(), at(0).y() - 8), Qt::NoButton);
+    ASSERT_EQ(header->logicalIndex(0), 2) << "the row shown first";
+    std::vector<std::string> savedGroups, savedPoints;
+    TDialogDriver::AnswerMessage(IDOK);
+    ASSERT_TRUE(form.SaveGroups(savedGroups, savedPoints));
+    EXPECT_EQ(savedGroups, (std::vector<std::string>{"G3\tRoof\tx", "G1\tHall\tr", "G2\tYard\t"}));
+    EXPECT_EQ(savedPoints, points);
+    // A duplicate selects its second appearance where it is shown.
+    form.MOStringGrid1->item(1, 1)->setText("G3");
+    EXPECT_FALSE(form.SaveGroups(savedGroups, savedPoints));
+    EXPECT_EQ(header->visualIndex(form.MOStringGrid1->currentRow()), 2);
+    form.LoadGroups(groups, points);
+    EXPECT_EQ(header->logicalIndex(0), 0);
+    TDialogDriver::Clear();
 }
 
 // An assignment the security gate refuses, or that cannot reach the service, leaves the

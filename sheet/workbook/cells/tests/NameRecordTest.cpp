@@ -6,11 +6,12 @@
 #include <algorithm>
 
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
-#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/names/NamedRange.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/formula/tokens/RefTokens.h"
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/FormatSettings.h"
 #include "sheet/workbook/cells/NameRecordList.h"
 #include "sheet/workbook/records/tests/AdapterCode.h"
 #include "sheet/workbook/records/tests/BiffBytesStream.h"
@@ -200,6 +201,19 @@ TEST_F(NameRecords, TheCacheFindsNamesByTextAndScope) {
         return false;
     });
     EXPECT_EQ(seen, std::vector<int>{0});
+}
+
+// Japanese orders these kanji by reading, the invariant culture by code point: names added under one
+// culture are still found under the other.
+TEST_F(NameRecords, TheCacheFindsNamesAfterTheCultureChanges) {
+    const std::u16string names[] = {u"\u6F22", u"\u5B57", u"\u6F22\u5B57", u"\u5B57\u6F22", u"Total", u"_x"};
+    ASSERT_TRUE(SetCurrentCulture(u"ja-JP"));
+    std::vector<int> added;
+    for (const std::u16string &n : names)
+        added.push_back(Add(n, -1));
+    SetCurrentCulture(u"");
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        EXPECT_EQ(Names.FindName(-1, names[i]), added[i]) << i;
 }
 
 TEST_F(NameRecords, DefinitionsReplaceOrAppendAndRefuseBadTexts) {

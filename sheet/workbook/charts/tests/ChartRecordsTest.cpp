@@ -1295,6 +1295,53 @@ TEST(XlsChartModel, SeriesOptionsOfTheDataFormatBlock) {
     EXPECT_FALSE(chart.ChartOptions()[0]->SeriesOptions());
 }
 
+// A GELFRAME whose picture fill carries its picture (a 1x1 PNG) in the table, and the picture's size.
+TBytes PictureFillTable(std::uint32_t widthEmu, std::uint32_t heightEmu) {
+    const TBytes png{0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+                     0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00,
+                     0x00, 0x90, 0x77, 0x53, 0xDE, 0x00, 0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x78,
+                     0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0xC9, 0xFE, 0x92,
+                     0xEF, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    auto put32 = [](TBytes &b, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    TBytes props;
+    auto prop = [&](int word, std::uint32_t op) {
+        props.push_back(static_cast<std::uint8_t>(word));
+        props.push_back(static_cast<std::uint8_t>(word >> 8));
+        put32(props, op);
+    };
+    prop(0x0180, 3); // picture fill
+    prop(0xC186, static_cast<std::uint32_t>(png.size()));
+    prop(0x0189, widthEmu);
+    prop(0x018A, heightEmu);
+    props.insert(props.end(), png.begin(), png.end());
+    TBytes table{0x43, 0x00, 0x0B, 0xF0}; // version 3, four properties, OPT
+    put32(table, static_cast<std::uint32_t>(props.size()));
+    table.insert(table.end(), props.begin(), props.end());
+    return table;
+}
+
+TEST(XlsChartModel, PictureMarkersTakeTheFillsPictureAndItsSize) {
+    TBytes marker = With16(With16(Zeros(20), 8, cmtSquare), 16, 140);
+    auto def =
+        LoadDef(Chart(Join({{Series(), R(Begin), DataFormat(0), R(Begin), R(GelFrame, PictureFillTable(254000, 127000)),
+                             R(MarkerFormat, marker), R(End), R(End), R(AxisParent, Zeros(18)), R(Begin)},
+                            Group(Line, 0),
+                            {R(End)}})));
+    TXlsChart chart(*def, nullptr, {});
+    const IChartSeries series = chart.GetSeries(1, false, true, false);
+    const TChartSeriesOptions *options = series->PointOptions().Find(-1);
+    ASSERT_TRUE(options && options->MarkerOptions());
+    const TChartSeriesMarkerOptions &m = *options->MarkerOptions();
+    EXPECT_EQ(m.MarkerType, cmtPicture);
+    EXPECT_FALSE(m.AutomaticFill);
+    EXPECT_EQ(m.MarkerFill->FillType(), ftBlip);
+    EXPECT_DOUBLE_EQ(m.PictureSize.Width, 20);
+    EXPECT_DOUBLE_EQ(m.PictureSize.Height, 10);
+}
+
 TEST(XlsChartModel, ErrorBarsFromTheLinkedSeries) {
     auto bars = [](int direction, int source, double value) {
         TBytes data = Zeros(14);

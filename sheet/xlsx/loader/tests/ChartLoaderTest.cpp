@@ -637,10 +637,13 @@ TEST(XlsxChartApi, RotationCodesAndLabelPositions) {
         int Vertical;
         int Code;
     };
-    for (const TCase &c : {TCase{-45, tvtHorizontal, 45}, TCase{30, tvtHorizontal, 120}, TCase{180, tvtHorizontal, 0},
-                           TCase{-1000, tvtHorizontal, 0}, TCase{0, tvtVertical, 255}, TCase{270, tvtHorizontal, 90},
-                           TCase{90, tvtHorizontal, 180}, TCase{91, tvtHorizontal, 0}, TCase{-90, tvtHorizontal, 90},
-                           TCase{-91, tvtHorizontal, 0}, TCase{450, tvtHorizontal, 180}}) {
+    // Angles beyond a quarter turn either way keep the nearest of the two.
+    for (const TCase &c :
+         {TCase{-45, tvtHorizontal, 45}, TCase{30, tvtHorizontal, 120}, TCase{180, tvtHorizontal, 180},
+          TCase{-1000, tvtHorizontal, 170}, TCase{0, tvtVertical, 255}, TCase{270, tvtHorizontal, 90},
+          TCase{90, tvtHorizontal, 180}, TCase{91, tvtHorizontal, 180}, TCase{-90, tvtHorizontal, 90},
+          TCase{-91, tvtHorizontal, 90}, TCase{450, tvtHorizontal, 180}, TCase{120, tvtHorizontal, 180},
+          TCase{-120, tvtHorizontal, 90}, TCase{30.5, tvtHorizontal, 120}}) {
         TBodyPr body;
         body.Present = true;
         body.Rotation = c.Rot;

@@ -7,6 +7,7 @@
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "testing/CaseNames.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/dialogs/KvCLineA.h"
 #include "trend/control/dialogs/KvTrendDialogs.h"
@@ -205,7 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TScaleCase{"80", "100", 1, false, false, "Edit3"}, // 20 is not below 0
                     TScaleCase{"100", "80", 1, false, true, ""},       // 0 below 20
                     TScaleCase{"1", "0.9", 2, false, true, ""}, TScaleCase{"-1", "1e3", 0, false, true, ""},
-                    TScaleCase{"abc", "100", 0, false, false, "Edit2"}, TScaleCase{"0", "", 0, false, false, "Edit3"}));
+                    TScaleCase{"abc", "100", 0, false, false, "Edit2"}, TScaleCase{"0", "", 0, false, false, "Edit3"}),
+    [](const testing::TestParamInfo<TScaleCase> &info) {
+        return CaseName(info.index, std::string(info.param.Min) + " " + info.param.Max);
+    });
 
 TEST_F(LineAttributes, AllPensLeaveDifferingValuesAlone) {
     TSerAttrs attrs;

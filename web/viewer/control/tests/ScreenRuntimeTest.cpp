@@ -47,6 +47,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -57,6 +58,8 @@ constexpr const char *Tags = "name,type,value\n"
                              "Setpoint,double,10\n"
                              "Guarded,byte,0\n"
                              "Note,text,\n"
+                             "Pump$Run.Cmd$SP,double,0\n"
+                             "Pump$Run.Cmd$WLCMT,text,checked by hand\n"
                              ".127.0.0.1_Kv_LANG,double,1\n";
 
 // Objects 0 to 6 in this order: the level bar, its value, the value of an unknown tag, the
@@ -496,6 +499,46 @@ TEST_F(ScreenRuntime, TheNoWriteSwitchSendsNothing) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// A click whose target is a list writes every target of it: an assignment list its own values,
+// a plain list the action's value; a value entry gives the entered number to every target.
+TEST_F(ScreenRuntime, AClickOnAListWritesEveryTarget) {
+    struct {
+        const char *Kind; // the description's click kind
+        const char *Target;
+        const char *Entered; // null: no entry dialog
+        const char *Setpoint, *Flag;
+    } rows[] = {{"write", "*[Setpoint]:=5\n[Flag]:=[Setpoint]+1", nullptr, "5", "1"},
+                {"write", "%[Setpoint];[Flag]", nullptr, "3", "3"},
+                {"entry", "%[Setpoint];[Flag]", "12", "12", "12"},
+                {"entry", "*[Setpoint]:=1", "9", "9", "0"}};
+    int screen = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Target);
+        ASSERT_TRUE(WriteTagValue("Setpoint", "0"));
+        ASSERT_TRUE(WriteTagValue("Flag", "0"));
+        TScreenDocument document =
+            BuildScreenDocument(std::string("screen 320 240\nrect 10 10 100 40 fill #c0c0c0 click ") + row.Kind +
+                                " [Setpoint] " + (std::string(row.Kind) == "write" ? "3" : "0 100") + "\n");
+        document.Root->Member(0)->FTouchAction.FData->FTarget = row.Target;
+        const std::string path = Gate.Root() + "/list" + std::to_string(++screen) + ".kda";
+        WriteScreenDocument(path, document);
+        Ctrl->Put("SRC", path);
+        ASSERT_TRUE(Pump([&] {
+            const TagValueEntry *flag = Ctrl->ServerTags()->Find("Flag");
+            return Ctrl->HasLink() && Ctrl->StatusState() == StatusShown &&
+                   Ctrl->ServerTags()->Find("Setpoint")->FCurrentNumber == 0 && (!flag || flag->FCurrentNumber == 0);
+        }));
+        if (row.Entered)
+            TDialogDriver::Expect<CValueDialog>([&](CValueDialog &d) {
+                d.Edit()->setText(row.Entered);
+                d.Press("OK");
+            });
+        Click(0);
+        EXPECT_TRUE(WaitUntil([&] { return ReadTag("Setpoint") == row.Setpoint; })) << ReadTag("Setpoint");
+        EXPECT_TRUE(WaitUntil([&] { return ReadTag("Flag") == row.Flag; })) << ReadTag("Flag");
+    }
+}
+
 TEST_F(ScreenRuntime, ValueEntryRefusesOutOfRangeAndWritesTheNumber) {
     OpenLive(ScreenPath);
     std::vector<std::string> messages;
@@ -795,6 +838,62 @@ TEST_F(ScreenRuntime, ActionListsLogOnlyWhatTheServerTook) {
     EXPECT_EQ(logged(), 1);
     site.Logout(&site.Session);
     TDialogDriver::Clear();
+}
+
+// A logged write names the record's texts 3 and 2 and the written tag's comment companion.
+TEST_F(ScreenRuntime, ALoggedWriteCarriesTheRecordTextsAndTheComment) {
+    TSecuritySite site;
+    ASSERT_TRUE(site.Start()) << site.Guard.LastError();
+    TScreenDocument document =
+        BuildScreenDocument("screen 320 240\nrect 10 10 100 40 fill #c0c0c0 name Pump click write [Pump$Run.Cmd$SP] 7 "
+                            "secure 5\n");
+    IdentityLink &security = *document.Root->Member(0)->FIdentity.FLinkPart;
+    security.FExpressions[1] = "\"second text\"";
+    security.FExpressions[2] = "\"third text\"";
+    document.Root->Member(0)->FTouchAction.FData->FLabel = "Start";
+    WriteScreenDocument(ScreenPath, document);
+    Ctrl->Put("SRC", ScreenPath);
+    ASSERT_TRUE(Pump([&] {
+        const TagValueEntry *comment = Ctrl->HasLink() ? Ctrl->ServerTags()->Find("Pump$Run.Cmd$WLCMT") : nullptr;
+        return comment && comment->FCurrentText == "checked by hand" &&
+               Ctrl->ServerTags()->Find("Pump$Run.Cmd$SP")->FCurrentNumber == 0;
+    }));
+    ASSERT_NE(site.Login(1, &site.Session, "oper", "Secr3t!x", 0, 0), 0);
+    Click(0);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Pump$Run.Cmd$SP") == "7"; })) << ReadTag("Pump$Run.Cmd$SP");
+    const auto written = [&] {
+        for (const TOperationLogRow &row : site.Store.LogRows())
+            if (row.Kind == 87)
+                return std::optional<TOperationLogRow>(row);
+        return std::optional<TOperationLogRow>();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return written().has_value(); }));
+    const TOperationLogRow row = *written();
+    EXPECT_EQ(row.Text1, "Pump");
+    std::string texts;
+    for (const std::string &text : row.Texts3To9)
+        texts += text + "|";
+    EXPECT_EQ(row.Text2 + "|" + texts, "oper|Start|third text|checked by hand|second text||0.000000|7.000000|");
+    site.Logout(&site.Session);
+    TDialogDriver::Clear();
+}
+
+// A double click on a guarded object asks for the right whatever the kind of its action.
+TEST_F(ScreenRuntime, ADoubleClickChecksTheRightOfEveryGuardedObject) {
+    const std::string secured = Gate.Root() + "/secured.kda";
+    WriteKda(secured, "screen 320 240\nrect 10 10 100 40 fill #c0c0c0 click write [Guarded] 1 secure 1005\n");
+    Ctrl->Put("SRC", secured);
+    ASSERT_TRUE(Pump([&] { return Ctrl->HasLink() && Ctrl->StatusState() == StatusShown; }));
+    const TRect &r = Object(0)->FBounds;
+    const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+    ClearRecordedMessages();
+    Ctrl->OnLeftPress(x, y);
+    Ctrl->OnLeftRelease(x, y);
+    ASSERT_EQ(RecordedMessages().size(), 1u) << "the click asks; the check library is not on the search path";
+    Ctrl->OnLeftDoubleClick(x, y);
+    ASSERT_EQ(RecordedMessages().size(), 2u) << "the double click asks again";
+    EXPECT_EQ(RecordedMessages()[1].Text, "System DLL \"Ryx_KvS_SEC001.dll\" Not Found ");
+    EXPECT_EQ(ReadTag("Guarded"), "0");
 }
 
 TEST_F(ScreenRuntime, OutsideChecksAskTheUserSecurityLibrary) {

@@ -17,8 +17,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QThread>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,29 @@
 namespace {
 
 const std::string BaModule = KV_BIN_DIR "/libKvBuildingView.so";
+
+// A shown window that keeps what it was asked to repaint.
+class TPaintRecorder : public QWidget {
+public:
+    TPaintRecorder() {
+        resize(320, 240);
+        show();
+    }
+    // The region repainted since the last call, once the pending repaints are done.
+    QRegion Settle() {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QRegion painted = FPainted;
+        FPainted = QRegion();
+        return painted;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *e) override { FPainted += e->region(); }
+
+private:
+    QRegion FPainted;
+};
 
 void Register(const TTempFolder &temp) {
     setenv("KORVANE_REGISTRY_DIR", temp.File("registry").c_str(), 1);
@@ -129,8 +154,11 @@ TEST(BaBridge, ScreenPointsDrawLiveFromTheServer) {
     Frame(point, 6, 6, 150, 110);
     point.FPointName = "AHU-01";
     point.FPointOption = "LNP";
+    TPaintRecorder parent;
+    point.CreateHostedWindow(&parent, false, false, TRect{});
     TBoundTags tags;
-    EXPECT_TRUE(tags.Update(point)) << "the first check connects and asks for a drawing";
+    EXPECT_FALSE(tags.Update(point));
+    EXPECT_NE(point.FLastDirty, 0) << "the first check connects and asks for a drawing";
     TBitmap image = StaticImage(point, 160, 120, "ba-live-point");
     EXPECT_EQ(point.FPointState[0], 1) << "the descriptor names a point";
     EXPECT_NE(image.Canvas().Pixel(20, 30), TColor(clWhite)) << "the symbol";
@@ -138,15 +166,23 @@ TEST(BaBridge, ScreenPointsDrawLiveFromTheServer) {
     point.GetBoundingRect(drawn);
     EXPECT_EQ(drawn.Left, 6);
     EXPECT_GT(drawn.Bottom, 60);
-    EXPECT_FALSE(tags.Update(point)) << "nothing changed since the drawing";
+    const int32_t drawnDirty = point.FLastDirty;
+    parent.Settle();
+    EXPECT_FALSE(tags.Update(point));
+    EXPECT_EQ(point.FLastDirty, drawnDirty) << "nothing changed since the drawing";
+    EXPECT_TRUE(parent.Settle().isEmpty()) << "nothing to repaint";
     ASSERT_TRUE(server.SetRunState("AHU-01", 1));
-    bool changed = false;
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!(changed = tags.Update(point)) && std::chrono::steady_clock::now() < until) {
+    while (point.FLastDirty == drawnDirty && std::chrono::steady_clock::now() < until) {
+        tags.Update(point);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(2);
     }
-    EXPECT_TRUE(changed) << "the push reaches the screen";
+    EXPECT_NE(point.FLastDirty, drawnDirty) << "the push reaches the screen";
+    // The point repaints with 4 pixels round it, 8 more at the right and 30 more below.
+    const QRegion repainted = parent.Settle();
+    const QRect grown(drawn.Left - 4, drawn.Top - 4, drawn.Width() + 16, drawn.Height() + 38);
+    EXPECT_EQ(repainted.boundingRect(), grown);
     StaticImage(point, 160, 120, "ba-live-point-running");
     EXPECT_FALSE(tags.Update(point));
 
@@ -185,7 +221,8 @@ TEST(BaBridge, ScreenPointsDrawLiveFromTheServer) {
     host.CreateControlWindow(nullptr, 0, 0, false);
     ASSERT_EQ(host.FBaPointName, "AHU-01");
     EXPECT_EQ(host.FBaPointOption, "LNP");
-    tags.Update(host);
+    EXPECT_FALSE(tags.Update(host));
+    EXPECT_NE(host.FLastDirty, 0) << "the check asks for a drawing";
     TBitmap hosted = StaticImage(host, 160, 120, "ba-hosted-point");
     EXPECT_EQ(host.FPointState[0], 1) << "drawn by the library, not as a placeholder";
     TRect hostDrawn;
@@ -241,7 +278,8 @@ TEST(BaBridge, APointWithoutAConnectionAsksTheContainersCallback) {
 
     ready = true;
     TBoundTags tags;
-    EXPECT_TRUE(tags.Update(point)) << "the connection the callback gave asks for a drawing";
+    EXPECT_FALSE(tags.Update(point));
+    EXPECT_NE(point.FLastDirty, 0) << "the connection the callback gave asks for a drawing";
     EXPECT_EQ(asked, 3);
     EXPECT_NE(handle, 0);
     EXPECT_EQ(BaBridge::ConnectionHandle(), int32_t(handle));

@@ -248,6 +248,22 @@ TEST_F(ControlWindows, ListHistoryAndSelectionKinds) {
     EXPECT_EQ(c->GetCurSel(), 1);
     EXPECT_EQ(c->SetSel(0, true), -1) << "single selection has no SetSel";
 
+    // A text value is taken once, like a number: the same text twice gives one entry.
+    auto texts = Live<CKvCtlList>(Viewer, [](CKvCtlList &l) {
+        l.FBinding->FExpression = "[Mode]";
+        l.FBinding->FEnabled = 1;
+        l.FSorted = 0;
+    });
+    TBoundTags textTags;
+    textTags.Bind(*texts);
+    for (const char *v : {"auto", "auto", "manual"}) {
+        textTags.SetText("Mode", v);
+        textTags.Update(*texts);
+    }
+    EXPECT_EQ(texts->GetCount(), 2);
+    texts->GetText(0, top);
+    EXPECT_EQ(top, "manual");
+
     auto multi = Live<CKvCtlList>(Viewer, [](CKvCtlList &l) {
         l.FMultiSelect = 1;
         l.FItems = "x\r\ny";
@@ -614,6 +630,45 @@ TEST_F(ControlWindows, ButtonsOfEveryType) {
     EXPECT_EQ(pushLike->GetValue(), 1.0);
 }
 
+// A multi-line caption wraps at the width of the button, also when it is set anew; a single-line
+// one keeps its lines. The border style is drawn on the window's edge.
+TEST_F(ControlWindows, AButtonWrapsAMultiLineCaptionAndDrawsItsBorder) {
+    for (const uint8_t type : {0, 1, 2})
+        for (const uint8_t multiLine : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "type " << int(type) << " multi-line " << int(multiLine));
+            auto b = Live<CKvCtlPush>(Viewer, [&](CKvCtlPush &p) {
+                p.FButtonType = type;
+                p.FMultiLine = multiLine;
+                p.FCaption = "Start the main feed pump";
+            });
+            const auto *window = static_cast<QAbstractButton *>(b->Window());
+            EXPECT_EQ(window->text().contains('\n'), multiLine == 1) << window->text().toStdString();
+            b->SetString("Stop");
+            EXPECT_EQ(window->text(), "Stop");
+            b->SetString("Stop the main feed pump\\nat once");
+            EXPECT_EQ(window->text().count('\n'), multiLine == 1 ? 2 : 1) << window->text().toStdString();
+        }
+    struct {
+        uint8_t Style;
+        TColor Edge; // the colour of the left edge's middle pixel; clNone: the button's own
+    } borders[] = {{0, clNone}, {1, clWindowFrame}, {2, clBtnFace}, {3, clBtnShadow}};
+    const auto plain = Live<CKvCtlPush>(Viewer, [](CKvCtlPush &p) { p.FBorderStyle = 0; });
+    const QImage own = plain->Window()->grab().toImage();
+    for (const auto &row : borders) {
+        auto b = Live<CKvCtlPush>(Viewer, [&](CKvCtlPush &p) { p.FBorderStyle = row.Style; });
+        const QImage shown = b->Window()->grab().toImage();
+        const QRgb edge = shown.pixel(0, shown.height() / 2);
+        const QRgb inner = shown.pixel(1, shown.height() / 2);
+        if (row.Edge == clNone) {
+            EXPECT_EQ(edge, own.pixel(0, own.height() / 2));
+        } else {
+            EXPECT_EQ(edge, ToQColor(ColorToRGB(row.Edge)).rgb()) << int(row.Style);
+        }
+        if (row.Style == 2)
+            EXPECT_EQ(inner, ToQColor(ColorToRGB(clBtnHighlight)).rgb()) << "a dialog frame has more than one ring";
+    }
+}
+
 TEST_F(ControlWindows, AMomentaryButtonReportsPressAndDelayedRelease) {
     auto c = Live<CKvCtlPush>(Viewer, [](CKvCtlPush &p) {
         p.FMomentary = 1;
@@ -729,6 +784,21 @@ TEST(ControlLimits, ATagValueThatIsNoNumberOrHugeStaysInTheRange) {
         CKvCtlProgress progress;
         progress.SetValue(c.value);
         EXPECT_EQ(progress.GetValue(), c.shown) << c.value;
+    }
+}
+
+// A bound progress bar follows its tag both ways; a value that is no number leaves it.
+TEST_F(ControlWindows, ABoundProgressBarFollowsItsTagUpAndDown) {
+    auto progress = Live<CKvCtlProgress>(Viewer, [](CKvCtlProgress &p) {
+        p.FBinding->FExpression = "[Level]";
+        p.FBinding->FEnabled = 1;
+    });
+    TBoundTags tags;
+    tags.Bind(*progress);
+    for (const auto &[tag, shown] : {std::pair{70.0, 70.0}, {30.5, 30.0}, {30.0, 30.0}, {99.0, 99.0}, {0.0, 0.0}}) {
+        tags.SetNumber("Level", tag);
+        tags.Update(*progress);
+        EXPECT_EQ(progress->GetValue(), shown) << tag;
     }
 }
 

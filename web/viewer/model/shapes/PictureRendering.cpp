@@ -305,7 +305,8 @@ void DrawSegmentText(TCanvas &dc, bool segments, bool bold, TColor colour, unsig
     for (const QString &token : tokens) {
         const int c = m.horizontalAdvance(token);
         const QChar first = token[0];
-        if (first == '-' || first == '.' || first == ':' || first.isDigit()) {
+        // Only the ASCII digits are segment digits: a run of other digits (fullwidth ones) is text.
+        if (digits.contains(first)) {
             int l = x + t, tp = y0 + t, r = x + c - t, b = y0 + h - t;
             const int e = ((b - tp) - 2 * (r - l)) / 2;
             if (e >= 1) {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/system/KnownFolders.h"
+#include "testing/CaseNames.h"
 #include "web/viewer/model/expr/ExprEvaluator.h"
 #include "web/viewer/model/expr/ExpressionCompiler.h"
 
@@ -123,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TEvalCase{"ABS(-2.5)", N, 2.5}, TEvalCase{"ABS(NAN)", N, kInf}, TEvalCase{"SQRT(16)", N, 4},
                     TEvalCase{"SQRT(-1)", N, kNaN}, TEvalCase{"SQRT(NAN)", N, kInf}, TEvalCase{"TRUNC(-1.5)", N, -2},
                     TEvalCase{"TRUNC(1.9)", N, 1}, TEvalCase{"ROUND(-1.5)", N, -1}, TEvalCase{"ROUND(2.5)", N, 3},
-                    TEvalCase{"TRUNC(NAN)", N, kInf}));
+                    TEvalCase{"TRUNC(NAN)", N, kInf}),
+    [](const testing::TestParamInfo<TEvalCase> &info) { return CaseName(info.index, info.param.FText); });
 
 INSTANTIATE_TEST_SUITE_P(
     ComparisonAndLogic, EvaluatorTable,
@@ -136,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TEvalCase{"NOT NAN", N, kInf}, TEvalCase{"NOT 1 AND 0", N, 1}, TEvalCase{"12 BAND 10", N, 8},
                     TEvalCase{"12 BOR 3", N, 15}, TEvalCase{"12 BXOR 10", N, 6}, TEvalCase{"-1.9 BAND 255", N, 255},
                     TEvalCase{"BNOT 0.5", N, 1}, TEvalCase{"BNOT 2", N, 0}, TEvalCase{"BNOT NAN", N, kInf},
-                    TEvalCase{"NAN BOR 1", N, kInf}));
+                    TEvalCase{"NAN BOR 1", N, kInf}),
+    [](const testing::TestParamInfo<TEvalCase> &info) { return CaseName(info.index, info.param.FText); });
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, EvaluatorTable,
@@ -157,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TEvalCase{"SUBSTRING(\"\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF\", 1, 1)", S, 0, "\xE3\x83\xB3"},
                     TEvalCase{"SUBSTRING(1, 0, 1)", F, 0}, TEvalCase{"SUBSTRING(\"a\", \"0\", 1)", F, 0},
                     TEvalCase{"UPPERCASE(\"abc\xC3\xA4\")", S, 0, "ABC\xC3\x84"}, TEvalCase{"UPPERCASE(1)", F, 0},
-                    TEvalCase{"ISNULL(\"x\")", N, 0}));
+                    TEvalCase{"ISNULL(\"x\")", N, 0}),
+    [](const testing::TestParamInfo<TEvalCase> &info) { return CaseName(info.index, info.param.FText); });
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, EvaluatorTable,
@@ -174,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TEvalCase{"FORMAT(-3.14159, 1.9)", S, 0, "-3.1"}, TEvalCase{"FORMAT(1.5, 2, -8)", S, 0, "1.50    "},
                     TEvalCase{"FORMAT(12345, 0, 2)", S, 0, "12345"}, TEvalCase{"FORMAT(2, -1)", S, 0, "2.000000"},
                     TEvalCase{"FORMAT(NAN, 1)", S, 0, "inf"}, TEvalCase{"FORMAT(\"a\")", F, 0},
-                    TEvalCase{"FORMAT(1, \"a\", 2)", F, 0}));
+                    TEvalCase{"FORMAT(1, \"a\", 2)", F, 0}),
+    [](const testing::TestParamInfo<TEvalCase> &info) { return CaseName(info.index, info.param.FText); });
 
 INSTANTIATE_TEST_SUITE_P(
     References, EvaluatorTable,
@@ -190,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TEvalCase{"FORALL([a], [b]) * 0", N, kInf}, TEvalCase{"ISWEB", N, 1},
                     TEvalCase{"FILENAME", S, 0, "screen1"}, TEvalCase{"FILEPATH", S, 0, "/screens/area/screen1.kda"},
                     TEvalCase{"USER", S, 0, ""}, TEvalCase{"AUTH(5)", N, 0}, TEvalCase{"AUTH(\"5\")", F, 0},
-                    TEvalCase{"Rq_IP", N, 999}));
+                    TEvalCase{"Rq_IP", N, 999}),
+    [](const testing::TestParamInfo<TEvalCase> &info) { return CaseName(info.index, info.param.FText); });
 
 class Evaluator : public EvaluatorFixture, public testing::Test {};
 

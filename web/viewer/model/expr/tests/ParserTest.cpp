@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PostfixText.h"
+#include "testing/CaseNames.h"
 #include "web/viewer/model/expr/ExprParser.h"
 
 namespace {
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // Line feeds may follow any expression.
                     TParseCase{"1 + 2\n", "1 2 +"}, TParseCase{"(1\n) + 2\n\n", "1 2 +"},
                     // Stray bytes are skipped, also after a keyword.
-                    TParseCase{"1 ! + ? 2", "1 2 +"}, TParseCase{"ABSX(1)", "1 ABS"}));
+                    TParseCase{"1 ! + ? 2", "1 2 +"}, TParseCase{"ABSX(1)", "1 ABS"}),
+    [](const testing::TestParamInfo<TParseCase> &info) { return CaseName(info.index, info.param.FText); });
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, ParserTable,
@@ -68,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TParseCase{"FANDALL(1, [b])", "error: parse error"},
                     TParseCase{"FANDALL([a])", "error: parse error"}, TParseCase{"NOT", "error: parse error"},
                     TParseCase{"1 NOT 2", "error: parse error"}, TParseCase{"Level + 1", "error: parse error"},
-                    TParseCase{"1 + [a", "error: parse error"}));
+                    TParseCase{"1 + [a", "error: parse error"}),
+    [](const testing::TestParamInfo<TParseCase> &info) { return CaseName(info.index, info.param.FText); });
 
 TEST(Parser, ScannerFaultFailsTheParse) {
     EXPECT_EQ(ParseToText("1 + [" + std::string(300, 'x') + "]"), "error: token text too long");

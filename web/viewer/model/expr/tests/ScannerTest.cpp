@@ -2,6 +2,7 @@
 // three bases, skipped bytes and the token text limit.
 #include <gtest/gtest.h>
 
+#include "testing/CaseNames.h"
 #include "web/viewer/model/expr/ExprCodes.h"
 #include "web/viewer/model/expr/ExprScanner.h"
 
@@ -77,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         TScanCase{"$1F $ff b11 B101 b2", "321=31 321=255 321=3 321=5 321=2"},
         TScanCase{"$FFFFFFFF $123456789", "321=4294967295 321=4294967295"}, TScanCase{"1e999", "321=inf"},
         // Bytes no rule uses, and non-ASCII outside references, are skipped.
-        TScanCase{"x y ! \xE3\x81\x82 ? 1", "321=1"}, TScanCase{"", ""}));
+        TScanCase{"x y ! \xE3\x81\x82 ? 1", "321=1"}, TScanCase{"", ""}),
+    [](const testing::TestParamInfo<TScanCase> &info) { return CaseName(info.index, info.param.FText); });
 
 TEST(Scanner, NulEndsTheText) {
     EXPECT_EQ(Tokens(std::string("1\0 2", 4)), "321=1");

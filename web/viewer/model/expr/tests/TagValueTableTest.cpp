@@ -2,6 +2,7 @@
 // index, growth, and entries that stay where bound references point.
 #include <gtest/gtest.h>
 
+#include "testing/CaseNames.h"
 #include "web/viewer/model/expr/TagValueTable.h"
 
 namespace {
@@ -36,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TBitCase{"A$B.C$D", "A$B.C$D", -1, 1}, TBitCase{"Level.123", "Level.123", -1, 1},
                     TBitCase{"Level.", "Level.", -1, 1},
                     TBitCase{"\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF.1", "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF.1", -1,
-                             1}));
+                             1}),
+    [](const testing::TestParamInfo<TBitCase> &info) { return CaseName(info.index, info.param.FName); });
 
 TEST(TagValueTable, RegistersInOrderOnce) {
     TagValueTable table;

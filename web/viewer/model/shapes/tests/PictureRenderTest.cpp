@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 
 #include <QFontMetrics>
@@ -555,6 +556,27 @@ TEST(PictureRender, TextLinesAndSevenSegments) {
         for (int x = 0; x < 80; ++x)
             inked += PixelAt(digit, x, 4 + h / 4) == Red;
         EXPECT_EQ(inked, t) << pixels << " " << h;
+    }
+
+    // Fullwidth digits are no segment digits: they are written as the text they are.
+    for (const char *line : {"\xEF\xBC\x91\xEF\xBC\x92", "\xEF\xBC\x98"}) {
+        std::array<TBitmap, 2> drawn{TBitmap(120, 80), TBitmap(120, 80)};
+        for (int segments = 0; segments < 2; ++segments) {
+            Paper(drawn[segments]);
+            QFont font("IPAGothic");
+            font.setPixelSize(40);
+            drawn[segments].Canvas().Painter()->setFont(font);
+            DrawSegmentText(drawn[segments].Canvas(), segments == 1, false, Red, TA_LEFT | TA_TOP, {4, 4}, line,
+                            nullptr);
+        }
+        int differing = 0, inked = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 120; ++x) {
+                differing += PixelAt(drawn[0], x, y) != PixelAt(drawn[1], x, y);
+                inked += PixelAt(drawn[1], x, y) != PixelAt(drawn[0], 0, 0);
+            }
+        EXPECT_GT(inked, 20) << line;
+        EXPECT_EQ(differing, 0) << line;
     }
 
     // Of 70 lines the first 64 are shown; 64 lines all.
