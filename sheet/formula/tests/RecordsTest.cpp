@@ -12,6 +12,7 @@
 #include "sheet/formula/functions/TableTokens.h"
 #include "sheet/formula/parser/WhiteSpaceStack.h"
 #include "sheet/formula/tests/MemoryWorkbook.h"
+#include "sheet/formula/tokens/Aggregates.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/FormulaSymbols.h"
@@ -147,6 +148,15 @@ TEST(RecordsTest, AnArrayTokenBelongsToOneCache) {
     TBaseParsedToken *copy = token->CopyWithCache(&second);
     EXPECT_NE(copy, token);
     EXPECT_TRUE(copy->SameToken(token));
+    // A constant array without rows has no value; one row of one element is its element.
+    TParsedTokenList list;
+    TFormulaValue v;
+    TArrayDataToken noRows(0x40, NewValueArray(0, 0)), oneRow(0x40, NewValueArray(1, 1));
+    list.SetPosition(0);
+    noRows.EvalValue(list, nullptr, v, 0, nullptr, CellValueAggregate);
+    EXPECT_EQ(v.AsErrorCode(), ErrValue);
+    oneRow.EvalValue(list, nullptr, v, 0, nullptr, CellValueAggregate);
+    EXPECT_FALSE(v.IsError());
 }
 
 TEST(RecordsTest, StoredStructuredReferencesResolveWhenTheTablesAreKnown) {
