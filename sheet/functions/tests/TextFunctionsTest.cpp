@@ -37,6 +37,12 @@ TEST_F(TextFunctionsTest, IfOverAnArrayCondition) {
     EXPECT_EQ(Show("=IF({0;1},5,{7,8,9})"), "{(7, 8, 9), (5, 5, 5)}");
 }
 
+TEST_F(TextFunctionsTest, LiftingTakesTheLargestShapeAndKeepsErrorsInTheirCells) {
+    EXPECT_EQ(Show("=LEFT({\"abc\";\"de\";\"f\"},{1,2})"), "{(a, ab), (d, de), (f, f)}");
+    EXPECT_EQ(Show("=LEFT({\"abc\";\"de\";\"f\"},{1,-1})"), "{(a, #VALUE!), (d, #VALUE!), (f, #VALUE!)}");
+    EXPECT_EQ(Show("=LEFT({\"abc\",\"de\";\"f\",\"gh\"})"), "{(a, d), (f, g)}");
+}
+
 TEST_F(TextFunctionsTest, CuttingAndMeasuring) {
     CheckAll({
         {"=MID(\"abc\",0,1)", "#VALUE!"},
