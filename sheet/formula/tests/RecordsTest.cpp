@@ -259,6 +259,22 @@ TEST(RecordsTest, DataTablesCalculateTheirFormulaWithTheInputsReplaced) {
     TWorkbookInfo inTable(&book, 1, 1, 1, 1, 1, 0, 0, false);
     marker.EvalFormula(&inTable, &state, v, 0);
     EXPECT_EQ(v.AsErrorCode(), 42);
+
+    // A row input alone: each formula stands left of the table, its input value above the cell.
+    TMemoryWorkbook rows(1);
+    rows.SetNumber(1, 10, 10, 1);
+    rows.SetFormula(1, 2, 1, u"=J10*2");
+    rows.SetNumber(1, 1, 2, 3);
+    rows.SetNumber(1, 1, 3, 4);
+    rows.SetDataTable(1, TXlsCellRange::Create(2, 2, 2, 3), TCellAddress(10, 10, true, true), TCellAddress());
+    EXPECT_EQ(rows.GetCell(1, 2, 2).FormulaResult.Number, 6);
+    EXPECT_EQ(rows.GetCell(1, 2, 3).FormulaResult.Number, 8);
+    // A table in the first column has no column left of it for its formulas.
+    TMemoryWorkbook edge(1);
+    edge.SetNumber(1, 10, 10, 1);
+    edge.SetDataTable(1, TXlsCellRange::Create(2, 1, 2, 2), TCellAddress(10, 10, true, true), TCellAddress());
+    ASSERT_TRUE(edge.GetCell(1, 2, 1).FormulaResult.IsError());
+    EXPECT_EQ(edge.GetCell(1, 2, 1).FormulaResult.AsErrorCode(), ErrRef);
 }
 
 TEST(RecordsTest, DataTableCellsCalculateEachFormulaOnceUntilAChange) {
