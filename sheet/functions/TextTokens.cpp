@@ -85,13 +85,9 @@ void TIFToken::Evaluate(TParsedTokenList &list, TWorkbookInfo *info, TFormulaVal
         branch(truePos, whenTrue, false);
         branch(falsePos, whenFalse, false);
         TFormulaValueArray2 c = condition.AsArray(), t = whenTrue.AsArrayIfArray(), f = whenFalse.AsArrayIfArray();
-        EnsureArray(t, whenTrue);
-        EnsureArray(f, whenFalse);
-        int rows = 1, cols = 1;
-        GrowToShape(c, rows, cols);
-        GrowToShape(t, rows, cols);
-        GrowToShape(f, rows, cols);
-        TFormulaValueArray2 out = NewValueArray(rows, cols);
+        TFormulaValueArray2 out;
+        PrepareLifting3(c, t, f, out, whenFalse, whenTrue, condition);
+        const int rows = RowsOf(out), cols = ColsOf(out);
         for (int i = 0; i < rows; ++i)
             for (int j = 0; j < cols; ++j) {
                 TSingleFormulaValue e = BroadcastElement(c, i, j);

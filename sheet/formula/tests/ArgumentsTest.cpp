@@ -63,6 +63,12 @@ TEST(ArgumentsTest, BooleanAndNumberCoercions) {
     EXPECT_EQ(x, 1);
     EXPECT_TRUE(ValueToDouble(S(u"1.5"), x, false));
     EXPECT_EQ(x, 1.5);
+    // A text that reads only as a date gives its serial number in the workbook's date system.
+    EXPECT_TRUE(ValueToDoubleLoose(S(u"2008-01-01"), x, false));
+    EXPECT_EQ(x, 39448);
+    EXPECT_TRUE(ValueToDoubleLoose(S(u"2008-01-01"), x, true));
+    EXPECT_EQ(x, 37986);
+    EXPECT_FALSE(ValueToDoubleLoose(S(u"2008-13-45x"), x, false));
 }
 
 TEST(ArgumentsTest, RoundToDigitsRoundsHalfAwayFromZero) {
@@ -85,6 +91,14 @@ TEST(ArgumentsTest, LookupComparisonOrdersNumbersTextsBooleans) {
     EXPECT_EQ(cmp(S(u"b"), S(u"B")), 0);
     EXPECT_EQ(cmp(N(1), S(u"a")), -1);
     EXPECT_EQ(cmp(TFormulaValue::FromError(ErrNA), N(1)), 99);
+    EXPECT_EQ(cmp(N(1), TFormulaValue::FromError(ErrDiv0)), 99);
+    EXPECT_EQ(cmp(S(u"a"), N(1)), 1);
+    EXPECT_EQ(cmp(S(u"a"), TFormulaValue::FromBoolean(false)), -1);
+    EXPECT_EQ(cmp(TFormulaValue::FromBoolean(false), TFormulaValue::FromBoolean(true)), -1);
+    EXPECT_EQ(cmp(TFormulaValue::FromBoolean(true), N(7)), 1);
+    // An empty value takes the zero of the other's kind.
+    EXPECT_EQ(cmp(TFormulaValue(), TFormulaValue::FromBoolean(false)), 0);
+    EXPECT_EQ(cmp(N(0), TFormulaValue()), 0);
 }
 
 TEST(ArgumentsTest, BroadcastingAndShapes) {

@@ -52,6 +52,18 @@ TEST_F(EvaluateTest, ScalarFormulasGiveTheirValues) {
         {"=(-8)^(1/3)", "#NUM!"},
         {"=10^400", "#NUM!"},
         {"=50%", "0.5"},
+        // The left operand's error wins in arithmetic; a comparison gives the right one's unread left.
+        {"=NA()+1/0", "#N/A"},
+        {"=1/0+NA()", "#DIV/0!"},
+        {"=NA()=1/0", "#DIV/0!"},
+        {"=1/0<NA()", "#N/A"},
+        {"=NA()&1/0", "#DIV/0!"},
+        {"=-NA()", "#N/A"},
+        {"=TRUE&1", "TRUE1"},
+        {"=\"2000-01-01\"+0", "36526"},
+        {"=(-8)^-1", "-0.125"},
+        {"=2^1024", "#NUM!"},
+        {"=2^1023*2", "#NUM!"},
         {"=\"a\"=\"A\"", "TRUE"},
         {"=1<\"a\"", "TRUE"},
         {"=\"z\"<TRUE", "TRUE"},
@@ -224,6 +236,22 @@ TEST_F(EvaluateTest, StructuredReferencesCoverTheirTableParts) {
     EXPECT_EQ(eval(u"=COUNTA(Sales[[#Headers],[Amount]:[Region]])"), "2");
     EXPECT_EQ(eval(u"=SUM(Sales[[#Data],[#Totals],[Amount]])"), "1899");
     EXPECT_EQ(eval(u"=COUNTA(Sales[])"), "6");
+    EXPECT_EQ(eval(u"=COUNTA(Sales[#Data])"), "6");
+    EXPECT_EQ(eval(u"=COUNTA(Sales[[#Headers],[#Totals]])"), "2"); // the header row only
+    EXPECT_EQ(eval(u"=SUM(Sales[[#Headers],[#Data],[Amount]])"), "900");
+    EXPECT_EQ(eval(u"=COUNTA(Sales[[#Headers],[#Data],[Amount]])"), "4");
+    EXPECT_EQ(eval(u"=SUM(Plain[#Totals])"), "#REF!");
+    // A bracket in a column name is written with an apostrophe before it and read back as the same name.
+    b.SetText(1, 1, 10, u"a[b");
+    b.SetNumber(1, 2, 10, 42);
+    b.AddTable(1, std::make_shared<TFormulaTable>(u"Odd", TXlsCellRange::Create(1, 10, 2, 10), true, false,
+                                                  std::vector<TFormulaTableColumn>{{u"a[b", 1}}));
+    EXPECT_EQ(eval(u"=SUM(Odd[a'[b])"), "42");
+    {
+        TFormulaTextOptions written;
+        written.Workbook = &b;
+        EXPECT_EQ(Utf8(FormulaToText(*ParseFormulaText(&b, 1, u"=SUM(Odd[a'[b])"), written)), "=SUM(Odd[a'[b])");
+    }
     EXPECT_EQ(eval(u"=Sales[@Amount]", 3, 3), "300");
     EXPECT_EQ(eval(u"=Sales[@Amount]", 1, 3), "#VALUE!");
     EXPECT_EQ(eval(u"=Sales[@Amount]", 2, 3), "200");     // the first data row

@@ -107,6 +107,7 @@ TEST_F(ParserTest, BadTextsRaiseTheirCoreError) {
         {"=Sales[[a]", 14}, {"=1+", 20},
         {"=Sheet9!A1", 9},  {"=ROUND(1,2,3)", 19},
         {"=A1048577", 13},  {"=XFD1048577", 13},
+        {"=Sales[[Region]][Amount]", 14},
     };
     for (const auto &[text, code] : cases)
         EXPECT_EQ(ErrorOf(U16(text)), code) << text;

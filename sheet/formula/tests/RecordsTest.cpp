@@ -12,6 +12,7 @@
 #include "sheet/formula/functions/TableTokens.h"
 #include "sheet/formula/parser/WhiteSpaceStack.h"
 #include "sheet/formula/tests/MemoryWorkbook.h"
+#include "sheet/formula/tokens/Aggregates.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/FormulaSymbols.h"
@@ -95,6 +96,8 @@ TEST(RecordsTest, WhiteSpaceStackPopsWhatWasPushed) {
     stack.PopRecord(r);
     EXPECT_EQ(r, TWhiteSpace::Create(2, 1, 3, 0));
     EXPECT_THROW(stack.PopRecord(r), Exception);
+    EXPECT_THROW(stack.Peek(r), Exception);
+    EXPECT_EQ(stack.Count(), 0);
     stack.PushRecord(TWhiteSpace::Create(1, 3, 2, 2));
     stack.MakeTopPlain();
     stack.Peek(r);
@@ -145,6 +148,15 @@ TEST(RecordsTest, AnArrayTokenBelongsToOneCache) {
     TBaseParsedToken *copy = token->CopyWithCache(&second);
     EXPECT_NE(copy, token);
     EXPECT_TRUE(copy->SameToken(token));
+    // A constant array without rows has no value; one row of one element is its element.
+    TParsedTokenList list;
+    TFormulaValue v;
+    TArrayDataToken noRows(0x40, NewValueArray(0, 0)), oneRow(0x40, NewValueArray(1, 1));
+    list.SetPosition(0);
+    noRows.EvalValue(list, nullptr, v, 0, nullptr, CellValueAggregate);
+    EXPECT_EQ(v.AsErrorCode(), ErrValue);
+    oneRow.EvalValue(list, nullptr, v, 0, nullptr, CellValueAggregate);
+    EXPECT_FALSE(v.IsError());
 }
 
 TEST(RecordsTest, StoredStructuredReferencesResolveWhenTheTablesAreKnown) {
@@ -247,6 +259,22 @@ TEST(RecordsTest, DataTablesCalculateTheirFormulaWithTheInputsReplaced) {
     TWorkbookInfo inTable(&book, 1, 1, 1, 1, 1, 0, 0, false);
     marker.EvalFormula(&inTable, &state, v, 0);
     EXPECT_EQ(v.AsErrorCode(), 42);
+
+    // A row input alone: each formula stands left of the table, its input value above the cell.
+    TMemoryWorkbook rows(1);
+    rows.SetNumber(1, 10, 10, 1);
+    rows.SetFormula(1, 2, 1, u"=J10*2");
+    rows.SetNumber(1, 1, 2, 3);
+    rows.SetNumber(1, 1, 3, 4);
+    rows.SetDataTable(1, TXlsCellRange::Create(2, 2, 2, 3), TCellAddress(10, 10, true, true), TCellAddress());
+    EXPECT_EQ(rows.GetCell(1, 2, 2).FormulaResult.Number, 6);
+    EXPECT_EQ(rows.GetCell(1, 2, 3).FormulaResult.Number, 8);
+    // A table in the first column has no column left of it for its formulas.
+    TMemoryWorkbook edge(1);
+    edge.SetNumber(1, 10, 10, 1);
+    edge.SetDataTable(1, TXlsCellRange::Create(2, 1, 2, 2), TCellAddress(10, 10, true, true), TCellAddress());
+    ASSERT_TRUE(edge.GetCell(1, 2, 1).FormulaResult.IsError());
+    EXPECT_EQ(edge.GetCell(1, 2, 1).FormulaResult.AsErrorCode(), ErrRef);
 }
 
 TEST(RecordsTest, DataTableCellsCalculateEachFormulaOnceUntilAChange) {

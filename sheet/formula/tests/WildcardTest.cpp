@@ -21,6 +21,10 @@ TEST(WildcardTest, MatchesWholeTexts) {
         {u"*ab*ab", u"abab", true, true}, {u"ab*ab", u"ab", true, false},  {u"A*", u"apple", true, true},
         {u"ab*ab", u"abab", true, true},  {u"ab*ab", u"aba", true, false}, {u"a?c", u"abbc", true, false},
         {u"?", u"", true, false},         {u"a~", u"a~", false, true},     {u"a~", u"a", true, true},
+        {u"a~~b", u"a~b", true, true},    {u"a~~b", u"a~~b", false, true}, {u"~?", u"?", true, true},
+        {u"~?", u"a", false, false},      {u"?*?", u"a", true, false},     {u"?*?", u"ab", true, true},
+        {u"a*b*c", u"abc", true, true},   {u"*a", u"a", true, true},       {u"**", u"", true, true},
+        {u"a*?c", u"ac", true, false},    {u"a*?c", u"abc", true, true},   {u"ABC", u"abc", true, true},
     };
     for (const TCase &c : cases)
         EXPECT_EQ(WildcardMatch(c.Pattern, c.Text, 3, c.Full), c.Expected);
@@ -29,6 +33,9 @@ TEST(WildcardTest, MatchesWholeTexts) {
 TEST(WildcardTest, FindsTheFirstMatch) {
     EXPECT_EQ(WildcardFind(u"b?d", u"abcde", 0, 3), 1);
     EXPECT_EQ(WildcardFind(u"x", u"abc", 0, 3), -1);
+    EXPECT_EQ(WildcardFind(u"~*", u"a*b", 0, 3), 1);
+    EXPECT_EQ(WildcardFind(u"b", u"abcb", 2, 3), 3); // from the start given
+    EXPECT_EQ(WildcardFind(u"B*d", u"abcde", 0, 3), 1);
     EXPECT_EQ(WildcardFind(u"*c", u"abcabc", 2, 3), 2); // a leading star matches at start
     EXPECT_EQ(WildcardFind(u"c*a", u"abcabc", 0, 3), 2);
     // The empty pattern is found at the end of the text, not past it.

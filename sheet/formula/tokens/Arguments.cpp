@@ -308,6 +308,19 @@ void EnsureArray(TFormulaValueArray2 &array, const TFormulaValue &value) {
     }
 }
 
+void PrepareLifting3(TFormulaValueArray2 &a, TFormulaValueArray2 &b, TFormulaValueArray2 &c,
+                     TFormulaValueArray2 &outResult, const TFormulaValue &valueC, const TFormulaValue &valueB,
+                     const TFormulaValue &valueA) {
+    EnsureArray(a, valueA);
+    EnsureArray(b, valueB);
+    EnsureArray(c, valueC);
+    int rows = 1, cols = 1;
+    GrowToShape(a, rows, cols);
+    GrowToShape(b, rows, cols);
+    GrowToShape(c, rows, cols);
+    outResult = NewValueArray(rows, cols);
+}
+
 bool SameShape(const TFormulaValueArray2 &a, const TFormulaValueArray2 &b) {
     return RowsOf(a) == RowsOf(b) && ColsOf(a) == ColsOf(b);
 }

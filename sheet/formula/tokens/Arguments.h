@@ -83,6 +83,11 @@ bool IsSingleCell(const TFormulaValueArray2 &a);
 bool ShapesCompatible(const TFormulaValueArray2 &a, const TFormulaValueArray2 &b);
 bool ArrayOf(const TFormulaValue &value, TFormulaValueArray2 &out);
 bool PrepareLifting1(const TFormulaValue &value, TFormulaValueArray2 &outResult, TFormulaValueArray2 &outArg);
+// Three arguments lifted together: each absent array becomes a 1 x 1 array of its scalar, and
+// outResult is a new array of the shape that covers all three.
+void PrepareLifting3(TFormulaValueArray2 &a, TFormulaValueArray2 &b, TFormulaValueArray2 &c,
+                     TFormulaValueArray2 &outResult, const TFormulaValue &valueC, const TFormulaValue &valueB,
+                     const TFormulaValue &valueA);
 
 // Generic lifting: fetch the arguments by kind (values holds the defaults on entry and receives
 // the scalars) and call token.CalcFromArgs once, or once per element of the broadcast shape.

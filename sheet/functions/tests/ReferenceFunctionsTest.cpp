@@ -32,6 +32,11 @@ TEST_F(ReferenceFunctionsTest, Offset) {
         {"=OFFSET(C1,0,0,1,0)", "#REF!"},
         {"=OFFSET(A1,2147483648,0)", "#NUM!"},
         {"=OFFSET((A1,B1),0,0)", "#REF!"},
+        // Width, height, cols, then rows: the first error met is given; an array offset counts by its first.
+        {"=OFFSET(A1,NA(),1/0)", "#DIV/0!"},
+        {"=OFFSET(A1,0,0,NA(),1/0)", "#DIV/0!"},
+        {"=OFFSET(A1,{1,2},0)", "2"},
+        {"=ROW(OFFSET(A1,,0))", "1"},
     });
     EXPECT_EQ(Show("=OFFSET(A1,0,0,2,1)", true), "{(1), (2)}");
 }
@@ -53,6 +58,12 @@ TEST_F(ReferenceFunctionsTest, Index) {
         {"=SUM(INDEX(A1:C3,2,3):C3)", "50"},
         {"=INDEX((A1:A3,C1:C3),2,1,1)", "2"},
         {"=INDEX(A1:A5,-1)", "#VALUE!"},
+        // The area, then the column, then the row are read.
+        {"=INDEX(A1:C3,NA(),1/0)", "#DIV/0!"},
+        {"=INDEX(A1:C3,1/0,NA())", "#N/A"},
+        {"=INDEX((A1:A3,C1:C3),1,1,3)", "#REF!"},
+        {"=INDEX((A1:A3,C1:C3),1,1,0)", "#REF!"},
+        {"=INDEX(C1:C3,,1)", "#VALUE!"},
     });
 }
 

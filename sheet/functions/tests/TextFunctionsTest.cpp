@@ -32,6 +32,15 @@ TEST_F(TextFunctionsTest, IfOverAnArrayCondition) {
     EXPECT_EQ(Show("=IF({TRUE,FALSE},1,2)"), "{(1, 2)}");
     EXPECT_EQ(Show("=IF({1,0,\"a\"},{10,20,30},-1)"), "{(10, -1, #VALUE!)}");
     EXPECT_EQ(Show("=IF({TRUE;TRUE;TRUE},{1;2})"), "{(1), (2), (#N/A)}");
+    // The shape covers all three: a column condition with a row branch, and a wider false branch.
+    EXPECT_EQ(Show("=IF({1;0},{10,20},-1)"), "{(10, 20), (-1, -1)}");
+    EXPECT_EQ(Show("=IF({0;1},5,{7,8,9})"), "{(7, 8, 9), (5, 5, 5)}");
+}
+
+TEST_F(TextFunctionsTest, LiftingTakesTheLargestShapeAndKeepsErrorsInTheirCells) {
+    EXPECT_EQ(Show("=LEFT({\"abc\";\"de\";\"f\"},{1,2})"), "{(a, ab), (d, de), (f, f)}");
+    EXPECT_EQ(Show("=LEFT({\"abc\";\"de\";\"f\"},{1,-1})"), "{(a, #VALUE!), (d, #VALUE!), (f, #VALUE!)}");
+    EXPECT_EQ(Show("=LEFT({\"abc\",\"de\";\"f\",\"gh\"})"), "{(a, d), (f, g)}");
 }
 
 TEST_F(TextFunctionsTest, CuttingAndMeasuring) {

@@ -20,6 +20,10 @@ TEST_F(ValueTextFunctionsTest, ValueTAndN) {
         {"=VALUE(\"2024/01/02\")", "45293"},
         {"=VALUE(B3)", "#DIV/0!"},
         {"=VALUE({\"1\",\"x\"})", "{(1, #VALUE!)}"},
+        {"=VALUE({\"7\"})", "7"},
+        {"=VALUE({\"\",TRUE;\" 2 \",3})", "{(#VALUE!, #VALUE!), (2, 3)}"},
+        {"=T({\"a\"})", "a"},
+        {"=N({TRUE,5})", "1"},
         {"=T(\"a\")", "a"},
         {"=T(1)", ""},
         {"=T(B3)", "#DIV/0!"},
@@ -78,6 +82,16 @@ TEST_F(ValueTextFunctionsTest, FixedAndDollar) {
         {"=FIXED(\"x\")", "#VALUE!"},
         {"=FIXED(1,1,\"x\")", "#VALUE!"},
         {"=FIXED(B3,1)", "#DIV/0!"},
+        // Arguments are read last first: the first error met is the one given.
+        {"=FIXED(1/0,NA())", "#N/A"},
+        {"=FIXED(1/0,2,NA())", "#N/A"},
+        {"=FIXED(1,NA(),1/0)", "#DIV/0!"},
+        {"=DOLLAR(1/0,NA())", "#N/A"},
+        {"=FIXED(1,\"\")", "#VALUE!"},
+        {"=FIXED(1,-2147483648)", "0"},
+        {"=FIXED(1,-2147483649)", "#NUM!"},
+        {"=LEN(FIXED(1,127.9))", "129"},
+        {"=FIXED(\"12.5\",0)", "13"},
     });
     TFormatSettingsRecord settings;
     CopyInvariantSettings(settings);
@@ -105,6 +119,8 @@ TEST_F(ValueTextFunctionsTest, HyperlinkConstantsAndNot) {
         {"=HYPERLINK(\"x\")", "x"},
         {"=HYPERLINK(1/0,\"y\")", "#DIV/0!"},
         {"=HYPERLINK(\"x\",1/0)", "#DIV/0!"},
+        {"=HYPERLINK(NA(),1/0)", "#DIV/0!"},
+        {"=HYPERLINK(1/0)", "#DIV/0!"},
         {"=TRUE()", "TRUE"},
         {"=FALSE()", "FALSE"},
         {"=NOT({1,0,\"a\"})", "{(FALSE, TRUE, #VALUE!)}"},

@@ -386,6 +386,12 @@ TEST_F(Biff8Codec, MemLengthsFollowTheEncodedSize) {
     TParsedTokenList list({new TMemFuncToken(0x29, 2), new TArea3dToken(0x3B, 1, 0, 1, 0, 1, true, true, true, true),
                            new TMemErrToken(0x27, 4, 0), new TRefToken(0x2A, 0, 0, true, true)});
     EXPECT_EQ(Hex(Encode(Book, list)), Hex(FromHex("290b00 3b0100000001000000010027000000000500 2a00000000")));
+    // The first of a mem error's four bytes is its error code; it is kept but written back as zero.
+    std::unique_ptr<TParsedTokenList> read = Decode(Book, FromHex("27070000000500 2a00000000"));
+    auto *error = dynamic_cast<TMemErrToken *>(read->GetItem(0));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->ErrorCode, 7);
+    EXPECT_EQ(Hex(Encode(Book, *read)), Hex(FromHex("27000000000500 2a00000000")));
 }
 
 TEST_F(Biff8Codec, WholeColumnsAndRowsReadIntoTheLargeGridStayWholeAndCellsStayCells) {
@@ -468,6 +474,20 @@ TEST_F(Biff8Codec, UnknownFunctionNumbersShareOnePlaceholder) {
     } catch (const EZoduVerXlsAdapterException &e) {
         EXPECT_EQ(e.ErrorCode(), 8);
     }
+}
+
+// A macro sheet's command call reads with its stored argument count and writes back the same bytes.
+TEST_F(Biff8Codec, MacroCommandCallsReadAndWriteBackUnchanged) {
+    const TBytes bytes = FromHex("1e0100 1e0200 22020180");
+    std::unique_ptr<TParsedTokenList> list = Decode(Book, bytes);
+    ASSERT_EQ(list->Count(), 3);
+    auto *call = static_cast<TBaseFunctionToken *>(list->GetItem(2));
+    EXPECT_EQ(Utf8(call->FunctionData->FunctionName), "OPEN");
+    EXPECT_EQ(call->FunctionData->ParamKinds, u"V");
+    EXPECT_EQ(Utf8(Text(Book, *list)), "=OPEN(1,2)");
+    const std::string written = Hex(Encode(Book, *list));
+    ASSERT_GE(written.size(), 8u);
+    EXPECT_EQ(written.substr(written.size() - 8), "22020180");
 }
 
 TEST_F(Biff8Codec, UnsupportedTokenFailsOrLoadsEmptyInRecovery) {

@@ -3,6 +3,7 @@
 
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/expressions/TokensToExpression.h"
+#include "sheet/formula/functions/TableTokens.h"
 #include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/formula/tokens/DataTokens.h"
@@ -143,6 +144,30 @@ TEST(TokensToExpression, ExternalNamesAreLeftOutAndMissingNamesUnsupported) {
     auto *error = static_cast<TTokenReferenceError *>(list->GetItem(2));
     EXPECT_EQ(error->IsArea, 0);
     EXPECT_EQ(error->Is3D, 0);
+}
+
+TEST(TokensToExpression, RangeOperatorsAttributeSumAndThreeDimensionalErrors) {
+    TMemoryWorkbook book(2);
+    std::unique_ptr<TParsedTokenList> tokens = ParseFormulaText(&book, 1, u"=(A1:B2 B2,C3)");
+    std::shared_ptr<ITokenList> list = TokensToExpression(&book, *tokens);
+    std::vector<int> ops;
+    for (TToken *t : Items(*list))
+        if (auto *op = dynamic_cast<TTokenRangeOp *>(t))
+            ops.push_back(op->RangeOperator);
+    EXPECT_EQ(ops, (std::vector<int>{1, 0})); // the intersection first, then the union
+    TParsedTokenList sum({new TRefToken(0x24, 0, 0, false, false), AttrSumToken(),
+                          new TRef3dToken(0x3C, 0, 0, 0, false, false),
+                          new TArea3dToken(0x3D, 0, 0, 1, 0, 1, false, false, false, false)});
+    list = TokensToExpression(&book, sum);
+    ASSERT_EQ(Kinds(*list), (std::vector<int>{ttCellAddress, ttFunction, ttReferenceError, ttReferenceError}));
+    auto *function = static_cast<TTokenFunction *>(list->GetItem(1));
+    EXPECT_EQ(Utf8(function->FunctionName()), "SUM");
+    EXPECT_EQ(function->ArgumentCount(), 1);
+    for (int i : {2, 3}) {
+        auto *error = static_cast<TTokenReferenceError *>(list->GetItem(i));
+        EXPECT_EQ(error->IsArea, i - 2);
+        EXPECT_EQ(error->Is3D, 1);
+    }
 }
 
 TEST(TokensToExpression, SettersCheckTheirValues) {
