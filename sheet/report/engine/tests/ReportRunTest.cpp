@@ -174,6 +174,24 @@ TEST(ReportRun, ASheetNamedAfterAnEmptyTableGoes) {
     EXPECT_EQ(out->SheetNameAt(1), u"Summary");
 }
 
+// A workbook keeps one visible sheet: when the only sheet is the one to go, it stays, cleared, and
+// the report is written.
+TEST(ReportRun, TheOnlySheetToGoStaysCleared) {
+    for (const char16_t *name : {u"<#Items.Name>", u"<#DELETE SHEET>"}) {
+        SCOPED_TRACE(Utf16ToUtf8(name));
+        TTemplate t;
+        t.Book.RenameActiveSheet(name);
+        t.Text(1, 1, u"gone");
+        TZoduVerReport report;
+        report.AddTable(u"Items", Items(0), 1);
+        auto out = t.Run(report);
+        ASSERT_EQ(out->SheetCount(), 1);
+        out->SetActiveSheet(1);
+        EXPECT_EQ(out->ActiveSheetVisibility(), svVisible);
+        EXPECT_EQ(At(*out, 1, 1), u"");
+    }
+}
+
 // The events in their order, a table the report asks for when a tag needs it, and a sheet whose
 // name deletes it.
 TEST(ReportRun, EventsATableLoadedOnDemandAndADeletedSheet) {
