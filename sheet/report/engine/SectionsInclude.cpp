@@ -107,7 +107,8 @@ private:
         return TXlsCellRange::Create(range.Top, range.Left, range.Bottom, range.Right);
     }
 
-    // The child sees the parent's tables, variables, functions and formats.
+    // The child sees the parent's tables, relationships, connections, SQL parameters, expressions,
+    // variables, functions and formats.
     void RunChild(TXlsFile &book) const {
         TZoduVerReport child;
         child.IncludeDepth = Parent.IncludeDepth + 1;
@@ -115,6 +116,16 @@ private:
         child.MaxNestedExpressions = Parent.MaxNestedExpressions;
         for (TDataSourceInfo *info : Parent.DataSources.Values())
             child.AddTable(info->Name, info->Table, 0);
+        for (const auto &relationship : Parent.Relationships)
+            child.Relationships.Add(std::make_unique<TDataRelationship>(*relationship));
+        for (const auto &name : Parent.Adapters.Names())
+            child.Adapters.Add(name, std::make_unique<TAdapterData>(*Parent.Adapters.Find(name)));
+        for (const auto &name : Parent.SqlParameters.Names())
+            child.SqlParameters.Set(name, Parent.SqlParameters.Get(name));
+        child.SqlParameterFormat = Parent.SqlParameterFormat;
+        child.DisableSQLValidation = Parent.DisableSQLValidation;
+        for (const auto &name : Parent.UserExpressions.Names())
+            child.UserExpressions.Set(name, std::make_unique<TExpression>(Parent.UserExpressions.Get(name)));
         child.Values = Parent.Values;
         child.UserFunctions = Parent.UserFunctions;
         child.UserFormats = Parent.UserFormats;

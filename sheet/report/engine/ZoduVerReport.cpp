@@ -218,18 +218,31 @@ void TZoduVerReport::FreeSheetBands() {
     FLastSheetBand = nullptr;
 }
 
-void TZoduVerReport::DeleteSheet(int sheet) {
+bool TZoduVerReport::DeleteSheet(int sheet) {
     if (sheet <= 0)
-        return;
+        return false;
     if (Workbook->SheetCount() > 1) {
         Workbook->RemoveSheets(sheet, 1);
-    } else {
-        const int active = Workbook->ActiveSheet();
-        Workbook->SetActiveSheet(sheet);
-        Workbook->ClearActiveSheet();
-        Workbook->SetActiveSheetVisibility(svHidden);
-        Workbook->SetActiveSheet(active);
+        return true;
     }
+    // The last sheet stays visible: a workbook with no visible sheet cannot be saved, and the
+    // report of a day without records would be lost.
+    const int active = Workbook->ActiveSheet();
+    Workbook->SetActiveSheet(sheet);
+    Workbook->ClearActiveSheet();
+    Workbook->SetActiveSheet(active);
+    return false;
+}
+
+// A sheet that went takes its place in the sheet records with it; the last sheet of a workbook
+// stays, cleared and hidden, and keeps its place.
+bool TZoduVerReport::DropPreparedSheet(int sheet) {
+    if (!DeleteSheet(sheet))
+        return false;
+    FSheetRecords.erase(FSheetRecords.begin() + sheet - 1);
+    if (FConfigSheet > sheet)
+        --FConfigSheet;
+    return true;
 }
 
 void TZoduVerReport::PrepareSheets() {
@@ -252,11 +265,8 @@ void TZoduVerReport::PrepareSheets() {
             continue;
         TBand *band = FirstFieldBand(*name);
         if (band && band->DataSource && band->RecordCount() == 0) {
-            DeleteSheet(sheet);
-            FSheetRecords.erase(FSheetRecords.begin() + sheet - 1);
-            if (FConfigSheet > sheet)
-                --FConfigSheet;
-            --sheet;
+            if (DropPreparedSheet(sheet))
+                --sheet;
             continue;
         }
         if (HasSectionOfKind(*name, vtConfig)) {
@@ -270,11 +280,8 @@ void TZoduVerReport::PrepareSheets() {
             continue;
         }
         if (HasSectionOfKind(*name, vtDeleteSheet)) {
-            DeleteSheet(sheet);
-            FSheetRecords.erase(FSheetRecords.begin() + sheet - 1);
-            if (FConfigSheet > sheet)
-                --FConfigSheet;
-            --sheet;
+            if (DropPreparedSheet(sheet))
+                --sheet;
             continue;
         }
         const int copies = band && band->DataSource ? band->RecordCount() - 1 : 0;

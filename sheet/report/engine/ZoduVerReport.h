@@ -151,7 +151,9 @@ private:
     void ProcessSheet(int sheet);
     void ApplyKeepTogether();
     void ApplyPageBreaks(const TSheetState &state);
-    void DeleteSheet(int sheet);
+    // False when the sheet was the workbook's last one and was only cleared.
+    bool DeleteSheet(int sheet);
+    bool DropPreparedSheet(int sheet);
     // Main band and band tree of the active sheet, every cell parsed.
     TBand *ReadSheetBands(TBand *recordBand);
     void BuildBandTree(TBand *mainBand);

@@ -42,7 +42,7 @@ void Settle() {
 
 enum TMark { InBoxName, InCell, InBoxTextOnly, LowerCase, LongerName, InRectangleName };
 
-// Three sheets; the mark stands on the third.
+// Three sheets; the mark stands on the third. Saved as .xls when the name ends so.
 std::string Workbook(const TTempFolder &folder, const std::string &name, TMark mark) {
     TXlsFile book(true);
     book.CreateEmptyWorkbook(3, TExcelFileFormat::v2007);
@@ -69,7 +69,7 @@ std::string Workbook(const TTempFolder &folder, const std::string &name, TMark m
     }
     book.SetActiveSheet(1);
     const std::string path = folder.File(name);
-    book.WriteWorkbookFile(Utf8ToUtf16(path), ffXlsx, nullptr, u'\t');
+    book.WriteWorkbookFile(Utf8ToUtf16(path), name.ends_with(".xls") ? ffXls : ffXlsx, nullptr, u'\t');
     return path;
 }
 
@@ -84,13 +84,15 @@ TEST(KvExcel, ANamedRectangleOrTextBoxMakesATemplate) {
                  {InBoxTextOnly, false}, {LowerCase, false},      {LongerName, false}};
     auto control = MakeAuto<TKvExcel>();
     control->Widget();
-    for (const Case &c : cases) {
-        control->Put("SRC", TVariant(Workbook(folder, "book.xlsx", c.mark)));
-        Settle();
-        EXPECT_TRUE(control->LoadError().empty()) << control->LoadError();
-        EXPECT_EQ(control->ReportWindow() != nullptr, c.report) << c.mark;
-        EXPECT_EQ(control->LiveSheet() != nullptr, !c.report) << c.mark;
-    }
+    for (const std::string name : {"book.xlsx", "book.xls"})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(name + " " + std::to_string(c.mark));
+            control->Put("SRC", TVariant(Workbook(folder, name, c.mark)));
+            Settle();
+            EXPECT_TRUE(control->LoadError().empty()) << control->LoadError();
+            EXPECT_EQ(control->ReportWindow() != nullptr, c.report);
+            EXPECT_EQ(control->LiveSheet() != nullptr, !c.report);
+        }
 }
 
 // A damaged drawing part could hide INIT_PARAM: the workbook is refused with the part named, not

@@ -158,3 +158,29 @@ TEST_F(ConfigSheetPeer, BadSqlEndsTheRunWithoutOutput) {
         EXPECT_TRUE(output.Data().empty());
     }
 }
+
+// One report object serves several runs: each run reads the configuration sheet and its SQL anew
+// with the parameter of that run, and keeps nothing of the run before.
+TEST_F(ConfigSheetPeer, LaterRunsOfOneReportReadTheirOwnDay) {
+    const std::string path = MakeTemplate(OrdersOfTheDay);
+    TZoduVerReport report;
+    std::u16string day = u"2026-12-01";
+    report.Adapters.Add(u"Plant", std::make_unique<TAdapterData>("DRIVER=SQLite3;Database=" + Database));
+    report.SqlParameters.Set(u"day", [&day] { return TCellValue::FromText(day); });
+    const std::string first = Dump(Run(report, path));
+    EXPECT_NE(first.find("=Gears\n"), std::string::npos) << first;
+    day = u"2026-12-02";
+    const std::string second = Dump(Run(report, path));
+    // Alice and Carol have no order that day: their order rows go.
+    const char *const expected = "sheets=Report\n"
+                                 "A1=Orders of the day\n"
+                                 "A3=Springs\nB3=99\n"
+                                 "A5=Springs\nB5=99\n"
+                                 "A7=Alice\n"
+                                 "A8=Bob\nB9=Springs\nC9=99\n"
+                                 "A10=Carol\n"
+                                 "A12=End\n";
+    EXPECT_EQ(second, expected);
+    day = u"2026-12-01";
+    EXPECT_EQ(Dump(Run(report, path)), first);
+}

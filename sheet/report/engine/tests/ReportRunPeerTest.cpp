@@ -232,3 +232,24 @@ TEST_F(ReportRunPeer, ErrorsInTheResultFileKeepTheRestOfTheReport) {
     ExpectLines(Dump(out), {"Sheet1!A3=ERROR: Report Variable \"NOSUCHVARIABLE\" is not defined.", "Sheet1!A5=Bolts",
                             "Sheet1!A6=Nuts", "Sheet1!A7=Gears"});
 }
+
+// The same template saved as .xls by LibreOffice: the sheet copies are .xls sheets that xlrd reads,
+// each with its own customer's orders and its total's formula.
+TEST_F(ReportRunPeer, ASheetNameTagInAnXlsTemplateMakesXlsSheets) {
+    TZoduVerReport report;
+    AddPlantTables(report);
+    const std::string out = RunReport(report, ToXls(MakeTemplate("sheets")), "sheets.xls");
+    std::string cells;
+    ASSERT_EQ(RunPython("import sys, xlrd\nbook = xlrd.open_workbook(sys.argv[1])\n"
+                        "for s in book.sheets():\n"
+                        "    print('[' + s.name + ']')\n"
+                        "    for r in range(s.nrows):\n"
+                        "        print(','.join(str(v) for v in s.row_values(r)))\n",
+                        {out}, &cells),
+              0);
+    EXPECT_EQ(cells, "[Alice]\nCustomer,Alice\n,\nBolts,12.5\nGears,27.5\n,\nTotal,40.0\n"
+                     "[Bob]\nCustomer,Bob\n,\nNuts,20.0\n,\nTotal,20.0\n"
+                     "[Carol]\nCustomer,Carol\n,\n,\nTotal,0.0\n");
+    const std::string csv = Csv(out); // the first sheet: Alice's
+    EXPECT_NE(csv.find("Total,40"), std::string::npos) << csv;
+}

@@ -139,17 +139,26 @@ TEST(ReportRun, SheetsFromRecordsAndDottedNames) {
     t.Book.SetActiveSheet(2);
     t.Book.RenameActiveSheet(u".Data");
     t.Text(1, 1, u"<#Items.Qty>");
+    // A name of the dot alone is no dotted name: that sheet is processed and keeps its name.
+    t.Book.InsertSheetCopies(2, 3, 1);
+    t.Book.SetActiveSheet(3);
+    t.Book.RenameActiveSheet(u".");
+    t.Text(1, 1, u"<#Total>");
     TZoduVerReport report;
     report.AddTable(u"Items", Items(2), 1);
+    report.SetValue(u"Total", TCellValue::FromText(u"all"));
     auto out = t.Run(report);
-    ASSERT_EQ(out->SheetCount(), 3);
+    ASSERT_EQ(out->SheetCount(), 4);
     EXPECT_EQ(out->SheetNameAt(1), u"item1");
     EXPECT_EQ(out->SheetNameAt(2), u"item2");
     EXPECT_EQ(out->SheetNameAt(3), u"Data");
+    EXPECT_EQ(out->SheetNameAt(4), u".");
     out->SetActiveSheet(2);
     EXPECT_EQ(At(*out, 1, 1), u"2");
     out->SetActiveSheet(3);
     EXPECT_EQ(At(*out, 1, 1), u"<#Items.Qty>"); // not processed
+    out->SetActiveSheet(4);
+    EXPECT_EQ(At(*out, 1, 1), u"all");
 }
 
 TEST(ReportRun, ASheetNamedAfterAnEmptyTableGoes) {
@@ -163,6 +172,24 @@ TEST(ReportRun, ASheetNamedAfterAnEmptyTableGoes) {
     auto out = t.Run(report);
     ASSERT_EQ(out->SheetCount(), 1);
     EXPECT_EQ(out->SheetNameAt(1), u"Summary");
+}
+
+// A workbook keeps one visible sheet: when the only sheet is the one to go, it stays, cleared, and
+// the report is written.
+TEST(ReportRun, TheOnlySheetToGoStaysCleared) {
+    for (const char16_t *name : {u"<#Items.Name>", u"<#DELETE SHEET>"}) {
+        SCOPED_TRACE(Utf16ToUtf8(name));
+        TTemplate t;
+        t.Book.RenameActiveSheet(name);
+        t.Text(1, 1, u"gone");
+        TZoduVerReport report;
+        report.AddTable(u"Items", Items(0), 1);
+        auto out = t.Run(report);
+        ASSERT_EQ(out->SheetCount(), 1);
+        out->SetActiveSheet(1);
+        EXPECT_EQ(out->ActiveSheetVisibility(), svVisible);
+        EXPECT_EQ(At(*out, 1, 1), u"");
+    }
 }
 
 // The events in their order, a table the report asks for when a tag needs it, and a sheet whose

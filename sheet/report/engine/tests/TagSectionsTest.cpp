@@ -603,6 +603,39 @@ TEST(TagSections, AnIncludedTemplateRunsOverTheSameDataAndTakesItsRoom) {
     EXPECT_EQ(At(*out, 5, 3), u"end of part");
 }
 
+// The included template knows the tables' relationships the caller declared: each customer of the
+// part lists only its own orders.
+TEST(TagSections, AnIncludedTemplateKeepsTheCallersRelationships) {
+    TTemplate part;
+    part.Text(1, 1, u"<#Customers.Name>");
+    part.Text(2, 2, u"<#Orders.Item>");
+    part.Name(u"__Customers__", 1, 1, 2, 2);
+    part.Name(u"__Orders__", 2, 1, 2, 2);
+    part.Text(3, 1, u"end of part");
+    part.Name(u"Part", 1, 1, 3, 2);
+    TTemplate t;
+    t.Text(1, 1, u"<#INCLUDE(part.xlsx;Part;__)>");
+    auto *customers = new TMemoryDataTable(u"Customers", {u"Id", u"Name"});
+    customers->AddRow({TCellValue::FromNumber(1), TCellValue::FromText(u"Alice")});
+    customers->AddRow({TCellValue::FromNumber(2), TCellValue::FromText(u"Bob")});
+    auto *orders = new TMemoryDataTable(u"Orders", {u"CustomerId", u"Item"});
+    orders->AddRow({TCellValue::FromNumber(2), TCellValue::FromText(u"Nuts")});
+    orders->AddRow({TCellValue::FromNumber(1), TCellValue::FromText(u"Bolts")});
+    TZoduVerReport report;
+    report.AddTable(u"Customers", customers, 1);
+    report.AddTable(u"Orders", orders, 1);
+    report.AddRelationship(u"Customers", u"Orders", {u"Id"}, {u"CustomerId"});
+    report.OnGetInclude = [&](TZoduVerReport &, TGetIncludeEventArgs &args) { args.IncludeData = Bytes(part); };
+    bool written = false;
+    auto out = t.Run(report, written);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(At(*out, 1, 1), u"Alice");
+    EXPECT_EQ(At(*out, 2, 2), u"Bolts");
+    EXPECT_EQ(At(*out, 3, 1), u"Bob");
+    EXPECT_EQ(At(*out, 4, 2), u"Nuts");
+    EXPECT_EQ(At(*out, 5, 1), u"end of part");
+}
+
 TEST(TagSections, IncludeErrors) {
     TTemplate part;
     part.Text(1, 1, u"x");
