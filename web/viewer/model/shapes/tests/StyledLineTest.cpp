@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 namespace {
@@ -186,6 +187,20 @@ TEST_F(StyledLine, PipeShadingBrightensTowardsTheMiddle) {
     Draw({{10, 140}, {150, 140}}, 1, 6, LinePipeShading, 0, base);
     EXPECT_EQ(At(80, 137), RGB(200 * 100 / 256, 100 * 100 / 256, 52 * 100 / 256));
     EXPECT_EQ(At(80, 140), base);
+    // Seven pixels are still narrow, eight take the six passes: the shades across the line tell.
+    auto shadesAcross = [&](int width) {
+        Clear();
+        Draw({{10, 140}, {150, 140}}, 1, width, LinePipeShading, 0, base);
+        std::set<int> shades;
+        for (int y = 125; y < 156; ++y)
+            for (int k : {100, 150, 200, 220, 240, 256})
+                if (At(80, y) == RGB(200 * k / 256, 100 * k / 256, 52 * k / 256))
+                    shades.insert(k);
+        return shades;
+    };
+    EXPECT_EQ(shadesAcross(7), (std::set<int>{100, 200, 256}));
+    // (The one-pixel pass of 240 lies under the last one.)
+    EXPECT_EQ(shadesAcross(8), (std::set<int>{100, 150, 200, 220, 256}));
 }
 
 TEST(UserDashStyle, PatternsAndPhases) {
