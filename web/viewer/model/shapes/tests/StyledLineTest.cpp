@@ -91,6 +91,10 @@ TEST_F(StyledLine, WideDashesStepByTheWidthAndShiftWithThePhase) {
     Clear();
     Draw({{0, 30}, {40, 30}}, 3, 2, 0, 4);
     EXPECT_EQ(Row(30, 0, 16), "xxxxxx..xxxxxx..");
+    // Type 7, the last plain dash type, still steps by the whole width: four steps on, four off.
+    Clear();
+    Draw({{0, 30}, {40, 30}}, 7, 2);
+    EXPECT_EQ(Row(30, 0, 32), "xxxxxxxx........xxxxxxxx........");
 }
 
 TEST_F(StyledLine, DashesFollowTheCorners) {
@@ -172,6 +176,12 @@ TEST_F(StyledLine, StartArrowIsFourWidthsLongAndWide) {
     Clear();
     Draw({{10, 120}, {100, 120}}, 1, 3, LineEndArrow);
     EXPECT_EQ(At(90, 117), Red);
+    EXPECT_EQ(At(20, 117), clWhite);
+    // A one-pixel line still gets an arrow of two widths' measure: 8 long, 8 wide at its base.
+    Clear();
+    Draw({{10, 120}, {100, 120}}, 1, 1, LineStartArrow);
+    EXPECT_EQ(At(17, 117), Red) << "near the base, 3 off the axis";
+    EXPECT_EQ(At(12, 116), clWhite);
     EXPECT_EQ(At(20, 117), clWhite);
 }
 
