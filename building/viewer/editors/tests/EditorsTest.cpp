@@ -315,6 +315,23 @@ TEST_F(CGroupSel, ChoicesComeBackAsTheyWereGiven) {
              d.Button2Click();
          },
          true, "G2"},
+        // Removing an ID removes its rows in any letter case.
+        {"g1,G1,G2",
+         [](TCGroupSelDialog &d) {
+             d.EasyListview1->SelectOnly(d.EasyListview1->Row(0));
+             d.Button2Click();
+         },
+         true, "G2"},
+        // OK selects only the unknown rows: a known row selected before is deselected.
+        {"G1,NONE",
+         [](TCGroupSelDialog &d) {
+             d.EasyListview1->SelectOnly(d.EasyListview1->Row(0));
+             d.Button3Click();
+             EXPECT_FALSE(d.EasyListview1->Row(0)->isSelected());
+             EXPECT_TRUE(d.EasyListview1->Row(1)->isSelected());
+             d.Button2Click();
+         },
+         true, "G1"},
         {"",
          [](TCGroupSelDialog &d) {
              d.EasyListview2->Row(0)->setSelected(true);

@@ -482,6 +482,26 @@ TEST(OperationDialogLauncher, SharedStateNamesAndCaptionsOfTheTargets) {
     EXPECT_TRUE(OperationChoices(plant.Master, "").StateNames.empty());
 }
 
+// The targets' own run and stop words replace the server's only when both agree over every target.
+TEST(OperationDialogLauncher, TheTargetsWordsReplaceTheDefaultsOnlyWhenBothAgree) {
+    TPlant plant;
+    struct TCase {
+        std::pair<std::string, std::string> First, Second;
+        std::string Run, Stop;
+    };
+    const TCase cases[] = {{{"入", "切"}, {"入", "切"}, "入", "切"},
+                           {{"入", "切"}, {"入", "止"}, "運転", "停止"},
+                           {{"入", "切"}, {"開", "切"}, "運転", "停止"},
+                           {{"入", ""}, {"入", ""}, "運転", "停止"}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Second.first + "/" + c.Second.second);
+        plant.Master.PointCaptions = {{"A01", c.First}, {"A02", c.Second}};
+        TOperationChoices choices = OperationChoices(plant.Master, "A01,A02");
+        EXPECT_EQ(choices.RunCaption, c.Run);
+        EXPECT_EQ(choices.StopCaption, c.Stop);
+    }
+}
+
 // Each dialog as an operator sees it, written as a picture when KV_DIALOG_SNAPSHOTS names a folder.
 TEST(OperationDialogs, EachRendersWithItsControls) {
     TDriven driven;

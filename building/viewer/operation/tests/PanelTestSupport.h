@@ -6,7 +6,10 @@
 
 #include <QWidget>
 
+#include <map>
 #include <optional>
+#include <string>
+#include <utility>
 
 class TStatusMaster : public TMaster {
 public:
@@ -21,9 +24,12 @@ public:
         ++StatusRequests;
         return Status ? std::make_unique<TControlStatus>(*Status) : nullptr;
     }
-    void GetOnOffCaptions(const TBaTarget &, std::string &on, std::string &off) override {
-        on = On;
-        off = Off;
+    // Words of single points by their ID; every other target gets On and Off.
+    std::map<std::string, std::pair<std::string, std::string>> PointCaptions;
+    void GetOnOffCaptions(const TBaTarget &target, std::string &on, std::string &off) override {
+        auto it = target.Point ? PointCaptions.find(target.Point->PointId) : PointCaptions.end();
+        on = it != PointCaptions.end() ? it->second.first : On;
+        off = it != PointCaptions.end() ? it->second.second : Off;
     }
 };
 

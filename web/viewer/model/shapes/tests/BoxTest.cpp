@@ -116,6 +116,15 @@ TEST(Box, NormalizeLeavesTurnedAndRoundedBoxesAlone) {
     const std::string roundedBefore = StoreBody(*rounded, 500);
     EXPECT_EQ(rounded->NormalizeToGrid(10, 10), 0);
     EXPECT_EQ(StoreBody(*rounded, 500), roundedBefore);
+
+    // One rounding value alone keeps five points, yet the box counts as rounded.
+    for (const auto [x, y] : {std::pair<int16_t, int16_t>{2, 0}, {0, 2}}) {
+        auto half = BoxOverPixels(13, 22, 47, 58);
+        half->SetCornerRounding(x, y);
+        const std::string halfBefore = StoreBody(*half, 500);
+        EXPECT_EQ(half->NormalizeToGrid(10, 10), 0) << x << "," << y;
+        EXPECT_EQ(StoreBody(*half, 500), halfBefore) << x << "," << y;
+    }
 }
 
 TEST(Box, MovesInTheRootGroupSnapToTheGrid) {
@@ -132,4 +141,14 @@ TEST(Box, MovesInTheRootGroupSnapToTheGrid) {
     TRect a, b;
     box->MoveBy(3 * 16, 0, a, b, 10, 10, true);
     EXPECT_EQ(box->FHandles[0], (TPoint{13, 10}));
+
+    // Inside a nested group a move does not snap.
+    CData outer, inner;
+    inner.SetParent(0, &outer);
+    auto nested = BoxOverPixels(10, 10, 40, 30);
+    nested->SetParent(0, &inner);
+    nested->RecalcGeometry();
+    TRect c, d;
+    nested->MoveBy(3 * 16, 0, c, d, 10, 10, false);
+    EXPECT_EQ(nested->FHandles[0], (TPoint{13, 10}));
 }

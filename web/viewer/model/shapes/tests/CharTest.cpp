@@ -118,6 +118,16 @@ TEST(CharText, FirstTrueConditionWinsElseEntryZero) {
     EXPECT_EQ(c->FCurrentText, "normal");
 }
 
+TEST(CharText, ATextConditionSelectsOnlyWhenNotEmpty) {
+    TBinding b;
+    auto c = std::make_unique<CChar>();
+    c->FTextList.FEnabled = 1;
+    c->FTextList.FEntries = {{"normal", "", {}}, {"empty", "\"\"", {}}, {"named", "\"x\"", {}}};
+    b.Bind(*c);
+    b.Update(*c);
+    EXPECT_EQ(c->FCurrentText, "named") << "an empty text goes on to the next entry";
+}
+
 TEST(CharText, FailedConditionEndsTheSearch) {
     TBinding b;
     auto c = Chooser();

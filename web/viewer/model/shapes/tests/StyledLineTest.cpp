@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 namespace {
@@ -90,6 +91,10 @@ TEST_F(StyledLine, WideDashesStepByTheWidthAndShiftWithThePhase) {
     Clear();
     Draw({{0, 30}, {40, 30}}, 3, 2, 0, 4);
     EXPECT_EQ(Row(30, 0, 16), "xxxxxx..xxxxxx..");
+    // Type 7, the last plain dash type, still steps by the whole width: four steps on, four off.
+    Clear();
+    Draw({{0, 30}, {40, 30}}, 7, 2);
+    EXPECT_EQ(Row(30, 0, 32), "xxxxxxxx........xxxxxxxx........");
 }
 
 TEST_F(StyledLine, DashesFollowTheCorners) {
@@ -172,6 +177,12 @@ TEST_F(StyledLine, StartArrowIsFourWidthsLongAndWide) {
     Draw({{10, 120}, {100, 120}}, 1, 3, LineEndArrow);
     EXPECT_EQ(At(90, 117), Red);
     EXPECT_EQ(At(20, 117), clWhite);
+    // A one-pixel line still gets an arrow of two widths' measure: 8 long, 8 wide at its base.
+    Clear();
+    Draw({{10, 120}, {100, 120}}, 1, 1, LineStartArrow);
+    EXPECT_EQ(At(17, 117), Red) << "near the base, 3 off the axis";
+    EXPECT_EQ(At(12, 116), clWhite);
+    EXPECT_EQ(At(20, 117), clWhite);
 }
 
 TEST_F(StyledLine, PipeShadingBrightensTowardsTheMiddle) {
@@ -186,6 +197,20 @@ TEST_F(StyledLine, PipeShadingBrightensTowardsTheMiddle) {
     Draw({{10, 140}, {150, 140}}, 1, 6, LinePipeShading, 0, base);
     EXPECT_EQ(At(80, 137), RGB(200 * 100 / 256, 100 * 100 / 256, 52 * 100 / 256));
     EXPECT_EQ(At(80, 140), base);
+    // Seven pixels are still narrow, eight take the six passes: the shades across the line tell.
+    auto shadesAcross = [&](int width) {
+        Clear();
+        Draw({{10, 140}, {150, 140}}, 1, width, LinePipeShading, 0, base);
+        std::set<int> shades;
+        for (int y = 125; y < 156; ++y)
+            for (int k : {100, 150, 200, 220, 240, 256})
+                if (At(80, y) == RGB(200 * k / 256, 100 * k / 256, 52 * k / 256))
+                    shades.insert(k);
+        return shades;
+    };
+    EXPECT_EQ(shadesAcross(7), (std::set<int>{100, 200, 256}));
+    // (The one-pixel pass of 240 lies under the last one.)
+    EXPECT_EQ(shadesAcross(8), (std::set<int>{100, 150, 200, 220, 256}));
 }
 
 TEST(UserDashStyle, PatternsAndPhases) {
