@@ -287,17 +287,21 @@ TEST_F(EvGridControl, InABrowserPageTheAcknowledgementIsWrittenThroughTheSuitesW
     gate.Config.ConnectString = "DSN=" + Dsn + ";UID=;PWD=;";
     gate.Config.DatabaseAllowed = true;
     const std::string select = "select ID, NAME, ACK from KvACK order by ID";
-    gate.WriteFile("app/lists/ack.kgr",
-                   ReadFileBytes(WriteDocument("ack.kgr", select, "update KvACK set ACK = :T3 where ID = :1 and NAME = :2")));
-    gate.WriteFile("app/lists/all.kgr", ReadFileBytes(WriteDocument("all.kgr", select, "update KvACK set ACK = :T3 where ID = :1",
-                                                                    "update KvACK set ACK = 1 where ACK = 0")));
+    gate.WriteFile(
+        "app/lists/ack.kgr",
+        ReadFileBytes(WriteDocument("ack.kgr", select, "update KvACK set ACK = :T3 where ID = :1 and NAME = :2")));
+    gate.WriteFile("app/lists/all.kgr",
+                   ReadFileBytes(WriteDocument("all.kgr", select, "update KvACK set ACK = :T3 where ID = :1",
+                                               "update KvACK set ACK = 1 where ACK = 0")));
     gate.WriteFile("app/lists/copy.kgr",
-                   ReadFileBytes(WriteDocument("copy.kgr", select, "update KvACK set ACK = :T3, NAME = NAME || 'x' where ID = :1")));
+                   ReadFileBytes(WriteDocument("copy.kgr", select,
+                                               "update KvACK set ACK = :T3, NAME = NAME || 'x' where ID = :1")));
     ASSERT_TRUE(gate.Start());
     const std::string base = "http://127.0.0.1:" + std::to_string(gate.Port());
     auto acks = [&] {
         std::string out;
-        RunProgram({"/usr/bin/sqlite3", "-batch", Db, "select group_concat(ACK, ',') from (select ACK from KvACK order by ID)"},
+        RunProgram({"/usr/bin/sqlite3", "-batch", Db,
+                    "select group_concat(ACK, ',') from (select ACK from KvACK order by ID)"},
                    &out);
         return out;
     };
