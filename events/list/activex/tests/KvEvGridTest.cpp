@@ -65,12 +65,14 @@ protected:
         TApplication::Release();
     }
 
-    // A settings document over the log: three columns, the query and update template given.
-    std::string WriteDocument(const std::string &name, const std::string &sql, const std::string &update = "") {
+    // A settings document over the log: three columns, the query and update templates given.
+    std::string WriteDocument(const std::string &name, const std::string &sql, const std::string &update = "",
+                              const std::string &updateAll = "") {
         TEvGridData data;
         data.fData.fDBDsn = Dsn;
         data.fData.fSQL = sql;
         data.fData.fSQLUp = update;
+        data.fData.fSQLUpAll = updateAll;
         const char *captions[] = {"ID", "名前", "Level"};
         const TDataType types[] = {dtFloat, dtString, dtFloat};
         for (int k = 0; k < 3; ++k) {
@@ -285,15 +287,21 @@ TEST_F(EvGridControl, InABrowserPageTheAcknowledgementIsWrittenThroughTheSuitesW
     gate.Config.ConnectString = "DSN=" + Dsn + ";UID=;PWD=;";
     gate.Config.DatabaseAllowed = true;
     const std::string select = "select ID, NAME, ACK from KvACK order by ID";
-    gate.WriteFile("app/lists/ack.kgr",
-                   ReadFileBytes(WriteDocument("ack.kgr", select, "update KvACK set ACK = :T3 where ID = :1 and NAME = :2")));
+    gate.WriteFile(
+        "app/lists/ack.kgr",
+        ReadFileBytes(WriteDocument("ack.kgr", select, "update KvACK set ACK = :T3 where ID = :1 and NAME = :2")));
+    gate.WriteFile("app/lists/all.kgr",
+                   ReadFileBytes(WriteDocument("all.kgr", select, "update KvACK set ACK = :T3 where ID = :1",
+                                               "update KvACK set ACK = 1 where ACK = 0")));
     gate.WriteFile("app/lists/copy.kgr",
-                   ReadFileBytes(WriteDocument("copy.kgr", select, "update KvACK set ACK = :T3, NAME = NAME || 'x' where ID = :1")));
+                   ReadFileBytes(WriteDocument("copy.kgr", select,
+                                               "update KvACK set ACK = :T3, NAME = NAME || 'x' where ID = :1")));
     ASSERT_TRUE(gate.Start());
     const std::string base = "http://127.0.0.1:" + std::to_string(gate.Port());
     auto acks = [&] {
         std::string out;
-        RunProgram({"/usr/bin/sqlite3", "-batch", Db, "select group_concat(ACK, ',') from (select ACK from KvACK order by ID)"},
+        RunProgram({"/usr/bin/sqlite3", "-batch", Db,
+                    "select group_concat(ACK, ',') from (select ACK from KvACK order by ID)"},
                    &out);
         return out;
     };
@@ -321,6 +329,15 @@ TEST_F(EvGridControl, InABrowserPageTheAcknowledgementIsWrittenThroughTheSuitesW
     EXPECT_NE(messages[0].Text.find("403"), std::string::npos) << messages[0].Text;
     EXPECT_EQ(acks(), "0,1,0\n");
     EXPECT_EQ(control->Grid()->Row(0)[3].dbl, 0);
+
+    // Acknowledging all rows by the list's own statement.
+    ClearRecordedMessages();
+    control->Put("SRC", TVariant(std::string("lists/all.kgr")));
+    ASSERT_NE(control->Grid(), nullptr);
+    control->Grid()->Timer()->SetEnabled(false);
+    control->Grid()->AckByOperator(3, -1);
+    EXPECT_TRUE(RecordedMessages().empty()) << RecordedMessages().front().Text;
+    EXPECT_EQ(acks(), "1,1,1\n");
     gate.Stop();
 }
 

@@ -6,8 +6,8 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QSpinBox>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QWheelEvent>
 

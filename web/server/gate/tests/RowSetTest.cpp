@@ -238,9 +238,8 @@ TEST_F(RowSetOdbcTest, OnlyOneSelectOrOneConstantUpdatePerStatementRuns) {
           std::string("update r set i = 9 /* all */"), std::string("update r set i = d"),
           std::string("update r set i = (select count(*) from r)"),
           std::string("update r set i = 9 where i in (select i from r)"), std::string("update r set i ="),
-          std::string("update r set i = 'open"), std::string("update r i = 9"),
-          std::string("update r set i = abs(9)"), std::string("update r set s = 'a\\' where i = 3"),
-          std::string("update r set i = 9 where [s;x] = 1")}) {
+          std::string("update r set i = 'open"), std::string("update r i = 9"), std::string("update r set i = abs(9)"),
+          std::string("update r set s = 'a\\' where i = 3"), std::string("update r set i = 9 where [s;x] = 1")}) {
         SCOPED_TRACE(text);
         TDataReply reply = PostData(Gate, "KvDATA000", DataRequestBody(4, text));
         EXPECT_EQ(reply.Status, 403);
@@ -355,9 +354,9 @@ TEST_F(RowSetBackEndTest, OnlySelectsAndConstantUpdatesReachTheBackEndAndSpcKind
                                     std::string("-delete from h"), std::string("UTF8::drop table h")})
         EXPECT_EQ(PostData(Gate, "KvDATA000", DataRequestBody(4, text)).Status, 403) << text;
     EXPECT_EQ(Sqlite("select count(*), sum(v) from h;"), "4|2.5\n");
-    EXPECT_EQ(PostData(Gate, "KvDATA000", DataRequestBody(4, "select v from h\n---\nupdate h set v = 0 where v < 0"))
-                  .Status,
-              200);
+    EXPECT_EQ(
+        PostData(Gate, "KvDATA000", DataRequestBody(4, "select v from h\n---\nupdate h set v = 0 where v < 0")).Status,
+        200);
     EXPECT_EQ(Sqlite("select count(*), sum(v) from h;"), "4|6.5\n");
     for (int32_t kind = 0; kind <= 3; ++kind)
         EXPECT_TRUE(PostData(Gate, "VuRIZIRIZ", DataRequestBody(kind, "select s, v from h")).Closed) << kind;
