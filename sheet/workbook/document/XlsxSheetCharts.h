@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sheet/model/shapes/Anchors.h"
+#include "sheet/model/shapes/ObjectValues.h"
 
 namespace sheet {
 
@@ -23,6 +24,8 @@ struct TXlsxSheetChart {
     // A frame of a web extension (an add-in's task pane or content): the extension's part tree,
     // kept and written back as read, and the picture readers show in its place.
     std::shared_ptr<TPartsAndRelationships> WebExtension;
+    // A frame of a slicer or a timeline: its graphic data as read, written back in the same form.
+    std::shared_ptr<TXlsxObjectExtension> KeptGraphic;
     std::vector<std::uint8_t> Preview;
 };
 

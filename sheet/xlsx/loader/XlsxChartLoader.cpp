@@ -126,6 +126,16 @@ void TXlsxChartReader::ReadFrameProperties(TXlsxSheetChart &frame) {
 }
 
 void TXlsxChartReader::ReadGraphicData(TXlsxSheetChart &frame, std::shared_ptr<TXlsxChartSpaceRecord> &chart) {
+    const std::u16string uri = FReader.GetAttrText(u"uri");
+    const bool slicer = uri == OfficeUri(u"drawing/2010/slicer");
+    if (slicer || uri == OfficeUri(u"drawing/2012/timeslicer")) {
+        // A slicer chosen for readers of the 2012 slicer namespace is a table's slicer.
+        const int kind = !slicer                                                  ? etTimeline
+                         : FReader.CurrentRequires() == OfficeUri(u"drawing/2012/slicer") ? etTableSlicer
+                                                                                   : etSlicer;
+        frame.KeptGraphic = std::make_shared<TXlsxObjectExtension>(FReader.ReadInnerXml(), kind);
+        return;
+    }
     FReader.ReadChildren([&] {
         const std::u16string ns = FReader.NamespaceUri();
         if (FReader.LocalName() == u"webextensionref" && ns == OfficeUri(u"webextensions/webextension/2010/11")) {
@@ -155,6 +165,19 @@ void TXlsxChartReader::ReadGraphicData(TXlsxSheetChart &frame, std::shared_ptr<T
         }
         FReader.SkipElement();
     });
+}
+
+void DescribeKeptFrame(const TXlsxSheetChart &frame, TObjectProperties &object) {
+    object.ObjectType = otOfficeArt;
+    object.ShapeId = ClampTruncated<int>(frame.ShapeId);
+    object.ShapeName = frame.Name;
+    object.AltText = frame.Description;
+    object.Title = frame.Title;
+    object.Macro = frame.Macro;
+    object.Published = frame.Published;
+    object.Hidden = frame.Hidden;
+    object.LockAspectRatio = frame.LockAspectRatio;
+    object.Extension = frame.KeptGraphic;
 }
 
 void DescribeChartFrame(const TXlsxSheetChart &frame, std::shared_ptr<TXlsxChartSpace> chart,

@@ -95,6 +95,9 @@ private:
     std::unique_ptr<TXlsxDrawingML> FDrawingML;
 };
 
+// A slicer's or timeline's frame as a shape that keeps the frame's graphic data; readers without
+// slicers see the shape.
+void DescribeKeptFrame(const TXlsxSheetChart &frame, TObjectProperties &object);
 // The frame's names, flags and chart into object, which becomes the description of an embedded
 // chart whose definition will hold the chart space.
 void DescribeChartFrame(const TXlsxSheetChart &frame, std::shared_ptr<TXlsxChartSpace> chart,

@@ -289,19 +289,24 @@ void TXlsxDrawingLoader::ReadGraphicFrame(TPicture &picture) {
     std::shared_ptr<TXlsxChartSpaceRecord> chart;
     picture.ChartFrame = TXlsxChartReader(FReader, FFile, FSheetIndex).ReadGraphicFrame(chart);
     picture.Chart = chart;
-    if (!chart)
-        return;
-    picture.Object = NewObject();
-    DescribeChartFrame(picture.ChartFrame, chart, *picture.Object);
+    if (chart) {
+        picture.Object = NewObject();
+        DescribeChartFrame(picture.ChartFrame, chart, *picture.Object);
+    } else if (picture.ChartFrame.KeptGraphic) {
+        picture.Object = NewObject();
+        DescribeKeptFrame(picture.ChartFrame, *picture.Object);
+    }
 }
 
 void TXlsxDrawingLoader::ReadGroupChartFrame(TObjectProperties &object) {
     std::shared_ptr<TXlsxChartSpaceRecord> chart;
     const TXlsxSheetChart frame =
         TXlsxChartReader(FReader, FFile, FSheetIndex).ReadGraphicFrame(chart, [&] { ReadTransform(object); });
-    // A frame without a chart is no member.
+    // A frame without a chart, slicer or timeline is no member.
     if (chart)
         DescribeChartFrame(frame, chart, object);
+    else if (frame.KeptGraphic)
+        DescribeKeptFrame(frame, object);
 }
 
 void TXlsxDrawingLoader::ReadPicture(TPicture &picture) {

@@ -149,6 +149,9 @@ TXlsxDrawingObjectPtr SheetShape(const TDrawing &drawing, int index, TExcelFile 
         return nullptr;
     TXlsxDrawingObjectPtr object = FromShape(*shape, drawing, file, carryBytes);
     object->Anchor = anchor.ToOneBased();
+    // A slicer's or timeline's frame goes back with its graphic data as read.
+    if (const TMsObj *obj = drawing.ClientDataOfObject(index)->MsObj(); obj->HasNamedExtension())
+        object->Extension = obj->Extension->Duplicate();
     return object;
 }
 

@@ -173,6 +173,28 @@ TEST(DrawingGeometry, PresetAndCustomGeometry) {
     path->Actions.push_back(std::make_unique<TShapeActionClose>());
     custom->Paths().push_back(std::move(path));
     custom->Paths().push_back(std::make_unique<TShapePath>(false, pfNone, false, 0, 0));
+    auto handles = NewShapeGeom(u"");
+    IShapeGuide size = CreateShapeGuide(u"size", std::make_unique<TShapeVal>(100));
+    IShapeGuide turn = CreateShapeGuide(u"turn", std::make_unique<TShapeVal>(0));
+    handles->Guides().Add(CreateShapeGuide(u"", std::make_unique<TShapeVal>(7)));
+    handles->Guides().Add(size);
+    handles->AdjustHandles().push_back(std::make_unique<TShapeAdjustHandleXY>(
+        TShapePoint::Create(size, Literal(0)),
+        std::array<IShapeGuide, 6>{size, nullptr, Literal(0), Literal(200), nullptr, nullptr}));
+    handles->AdjustHandles().push_back(std::make_unique<TShapeAdjustHandlePolar>(
+        TShapePoint::Create(Literal(1), Literal(2)),
+        std::array<IShapeGuide, 6>{size, turn, Literal(0), Literal(50), Literal(0), Literal(21600000)}));
+    handles->Connections().push_back(
+        std::make_unique<TShapeConnection>(TShapePoint::Create(size, Literal(0)), Literal(5400000)));
+    handles->SetTextRect(std::make_unique<TShapeTextRect>(Literal(0), Literal(1), size, Literal(3)));
+    auto curves = std::make_unique<TShapePath>(true, pfDarkenLess, true, 0, 10);
+    curves->Actions.push_back(std::make_unique<TShapeActionQuadBezierTo>(
+        std::vector<TShapePoint>{TShapePoint::Create(Literal(1), Literal(2)), TShapePoint::Create(Literal(3), size)}));
+    curves->Actions.push_back(std::make_unique<TShapeActionCubicBezierTo>(
+        std::vector<TShapePoint>{TShapePoint::Create(Literal(1), Literal(2)), TShapePoint::Create(Literal(3), Literal(4)),
+                                 TShapePoint::Create(Literal(5), Literal(6))}));
+    handles->Paths().push_back(std::move(curves));
+    handles->Paths().push_back(std::make_unique<TShapePath>(true, pfDarkenLess + 1, true, 0, 0));
     CheckCases({
         {"no geometry", false, [](auto &d) { d.WriteGeometry(nullptr); },
          R"(<a:prstGeom prst="rect"><a:avLst/></a:prstGeom>)"},
@@ -183,6 +205,16 @@ TEST(DrawingGeometry, PresetAndCustomGeometry) {
          R"(<a:path w="100" h="50" fill="norm"><a:moveTo><a:pt x="0" y="50"/></a:moveTo>)"
          R"(<a:lnTo><a:pt x="50" y="0"/></a:lnTo><a:arcTo wR="20" hR="10" stAng="0" swAng="5400000"/><a:close/>)"
          R"(</a:path><a:path fill="none" stroke="0" extrusionOk="0"/></a:pathLst></a:custGeom>)"},
+        {"unnamed guide, handles, sites, text rectangle, last fill mode and past it", false,
+         [&](auto &d) { d.WriteGeometry(handles.get()); },
+         R"(<a:custGeom><a:avLst/><a:gdLst><a:gd name="size" fmla="val 100"/></a:gdLst><a:ahLst>)"
+         R"(<a:ahXY gdRefX="size" minX="0" maxX="200"><a:pos x="size" y="0"/></a:ahXY>)"
+         R"(<a:ahPolar gdRefR="size" minR="0" maxR="50" gdRefAng="turn" minAng="0" maxAng="21600000">)"
+         R"(<a:pos x="1" y="2"/></a:ahPolar></a:ahLst><a:cxnLst><a:cxn ang="5400000"><a:pos x="size" y="0"/>)"
+         R"(</a:cxn></a:cxnLst><a:rect l="0" t="1" r="size" b="3"/><a:pathLst><a:path h="10" fill="darkenLess">)"
+         R"(<a:quadBezTo><a:pt x="1" y="2"/><a:pt x="3" y="size"/></a:quadBezTo><a:cubicBezTo><a:pt x="1" y="2"/>)"
+         R"(<a:pt x="3" y="4"/><a:pt x="5" y="6"/></a:cubicBezTo></a:path><a:path fill="norm"/></a:pathLst>)"
+         R"(</a:custGeom>)"},
     });
 }
 
@@ -200,6 +232,21 @@ TEST(DrawingShapeProperties, TransformsAndHiddenFills) {
     hidden->Fill = CreateSolidFill(Rgb(0xFF0000));
     hidden->FillVisible = false;
     hidden->Options->SetLong(0x0304, 7, 0);
+    auto obscured = NewObject(2, 7, 1);
+    obscured->Options->SetLong(0x023F, 0x02, 0);
+    obscured->Line = CreateLineStyle(CreateSolidFill(Rgb(0x0000FF)), NullableInt32(12700), NullableTPenAlignment(),
+                                     NullableTLineCap(), NullableTCompoundLineType(), NullableTLineDashing());
+    obscured->LineVisible = false;
+    // Black-and-white modes at both ends of the named ones and just past them.
+    for (const auto &[mode, attribute] : std::vector<std::pair<int, std::string>>{
+             {1, "<a:spPr>"}, {2, R"(<a:spPr bwMode="gray">)"}, {10, R"(<a:spPr bwMode="hidden">)"}, {11, "<a:spPr>"}}) {
+        auto shape = NewObject(2, 8, 1);
+        shape->Options->SetLong(0x0304, mode, 0);
+        EXPECT_EQ(Fragment(false, [&](TXlsxDrawingWriter &d, TOpenXmlWriter &) { d.WriteShapeProperties(*shape); })
+                      .substr(0, attribute.size()),
+                  attribute)
+            << mode;
+    }
     CheckCases({
         {"rotation and flip", false, [&](auto &d) { d.WriteTransform(rotated.get(), nullptr, true); },
          R"(<a:xfrm rot="-1800000" flipH="1"><a:off x="0" y="0"/><a:ext cx="0" cy="0"/></a:xfrm>)"},
@@ -213,6 +260,13 @@ TEST(DrawingShapeProperties, TransformsAndHiddenFills) {
          R"(<a:ext uri="{909E8E84-426E-40DD-AFC4-6F175D3DCCD1}"><a14:hiddenFill )"
          R"(xmlns:a14="http://schemas.microsoft.com/office/drawing/2010/main"><a:solidFill><a:srgbClr val="FF0000"/>)"
          R"(</a:solidFill></a14:hiddenFill></a:ext></a:extLst></a:spPr>)"},
+        {"shadow obscured and a hidden line", false, [&](auto &d) { d.WriteShapeProperties(*obscured); },
+         R"(<a:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="0" cy="0"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/>)"
+         R"(</a:prstGeom><a:ln><a:noFill/></a:ln><a:extLst><a:ext uri="{53640926-AAD7-44D8-BBD7-CCE9431645EC}">)"
+         R"(<a14:shadowObscured xmlns:a14="http://schemas.microsoft.com/office/drawing/2010/main" val="1"/></a:ext>)"
+         R"(<a:ext uri="{91240B29-F687-4F45-9708-019B960494DF}"><a14:hiddenLine )"
+         R"(xmlns:a14="http://schemas.microsoft.com/office/drawing/2010/main" w="12700"><a:solidFill>)"
+         R"(<a:srgbClr val="0000FF"/></a:solidFill></a14:hiddenLine></a:ext></a:extLst></a:spPr>)"},
     });
 }
 

@@ -7,6 +7,7 @@
 
 #include "sheet/model/drawingml/FillStyles.h"
 #include "sheet/model/formats/drawing/ShapeProperties.h"
+#include "sheet/workbook/shapes/MsObj.h"
 #include "sheet/workbook/shapes/OptRecord.h"
 #include "sheet/workbook/shapes/SheetDrawing.h"
 #include "sheet/workbook/document/Sheet.h"
@@ -360,6 +361,81 @@ TEST(XlsxDrawingShapes, AnEditedTextBodyIsWrittenFromTheEdit) {
     const std::string rewritten = saved(runs, "runs.xlsx");
     EXPECT_NE(rewritten.find("b=\"1\""), std::string::npos) << rewritten;
     EXPECT_EQ(rewritten.find("lang=\"en-US\""), std::string::npos) << rewritten;
+}
+
+// Slicer and timeline frames: the graphic data as read, with the form the chosen branch asked for,
+// come back in the same branch after a save, and the fallback shape stands for them elsewhere.
+TEST(XlsxDrawingShapes, SlicerAndTimelineFramesComeBackAfterSaving) {
+    const std::string mc = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+    const auto frame = [](int id, const std::string &uri, const std::string &content) {
+        return "<xdr:graphicFrame macro=\"\"><xdr:nvGraphicFramePr><xdr:cNvPr id=\"" + std::to_string(id) +
+               "\" name=\"Frame" + std::to_string(id) + "\"/><xdr:cNvGraphicFramePr/></xdr:nvGraphicFramePr>"
+               "<xdr:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"0\" cy=\"0\"/></xdr:xfrm><a:graphic><a:graphicData uri=\"" +
+               uri + "\">" + content + "</a:graphicData></a:graphic></xdr:graphicFrame>";
+    };
+    const auto choice = [&](const std::string &prefix, const std::string &ns, const std::string &body) {
+        return "<mc:AlternateContent xmlns:mc=\"" + mc + "\"><mc:Choice xmlns:" + prefix + "=\"" + ns +
+               "\" Requires=\"" + prefix + "\">" + body + "</mc:Choice><mc:Fallback>" +
+               Shape(99, "Fallback", Xfrm(0, 0, 10, 10) + "<a:prstGeom prst=\"rect\"/>") +
+               "</mc:Fallback></mc:AlternateContent>";
+    };
+    const std::string slicerNs = "http://schemas.microsoft.com/office/drawing/2010/slicer";
+    const std::string tableNs = "http://schemas.microsoft.com/office/drawing/2012/slicer";
+    const std::string timeNs = "http://schemas.microsoft.com/office/drawing/2012/timeslicer";
+    const std::string region = "<sle:slicer xmlns:sle=\"" + slicerNs + "\" name=\"Region\"/>";
+    const std::string product = "<sle:slicer xmlns:sle=\"" + slicerNs + "\" name=\"Product\"/>";
+    const std::string date = "<tsle:timeslicer xmlns:tsle=\"" + timeNs + "\" name=\"Date\"/>";
+    const std::string bare = "<sle:slicer xmlns:sle=\"" + slicerNs + "\" name=\"Bare\"/>";
+    TXlsFile loaded;
+    Load(loaded, Part(Anchor(1, 1, 3, 8, choice("a14", "http://schemas.microsoft.com/office/drawing/2010/main",
+                                                 frame(2, slicerNs, region))) +
+                      Anchor(4, 1, 6, 8, choice("sle15", tableNs, frame(3, slicerNs, product))) +
+                      Anchor(7, 1, 9, 8, choice("tsle", timeNs, frame(4, timeNs, date))) +
+                      Anchor(10, 1, 12, 8, frame(5, slicerNs, bare)) +
+                      Anchor(13, 1, 15, 8, frame(6, "urn:unknown", "<x:other xmlns:x=\"urn:x\"/>"))));
+    TDrawing &drawing = DrawingOf(loaded);
+    // The frame of unknown content adds nothing.
+    ASSERT_EQ(drawing.ObjectCount(), 4);
+    const struct {
+        const char *Name;
+        int Kind;
+        std::string Content;
+    } expected[] = {{"Frame2", etSlicer, region},
+                    {"Frame3", etTableSlicer, product},
+                    {"Frame4", etTimeline, date},
+                    {"Frame5", etSlicer, bare}};
+    const auto extensionOf = [](TDrawing &d, int i) -> const TXlsxObjectExtension * {
+        const TEscherClientDataRecord *data = d.ClientDataOfObject(i);
+        return data && data->MsObj() ? data->MsObj()->Extension.get() : nullptr;
+    };
+    for (int i = 0; i < 4; ++i) {
+        const TXlsxObjectExtension *extension = extensionOf(drawing, i);
+        ASSERT_TRUE(extension) << expected[i].Name;
+        EXPECT_EQ(Utf16ToUtf8(drawing.ShapePropertiesOf(i, u"", nullptr)->Name), expected[i].Name);
+        EXPECT_EQ(extension->Kind, expected[i].Kind) << expected[i].Name;
+        EXPECT_EQ(Utf16ToUtf8(extension->Xml), expected[i].Content);
+    }
+    TTempFolder folder;
+    const std::string saved = folder.File("slicers.xlsx");
+    loaded.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+    std::string part;
+    ASSERT_EQ(RunProgram({"/usr/bin/unzip", "-p", saved, "xl/drawings/drawing1.xml"}, &part), 0);
+    for (const char *text : {"Requires=\"sle15\"", "Requires=\"tsle\"", "name=\"Region\"", "name=\"Product\"",
+                             "name=\"Date\"", "name=\"Bare\"", "drawing/2012/timeslicer\">"})
+        EXPECT_NE(part.find(text), std::string::npos) << text << "\n" << part;
+    TXlsFile again;
+    again.ReadWorkbookFile(Utf8ToUtf16(saved));
+    again.SetActiveSheet(1);
+    ASSERT_EQ(DrawingOf(again).ObjectCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const TXlsxObjectExtension *extension = extensionOf(DrawingOf(again), i);
+        ASSERT_TRUE(extension) << expected[i].Name;
+        EXPECT_EQ(extension->Kind, expected[i].Kind) << expected[i].Name;
+    }
+    if (RunProgram({"/usr/bin/python3", "-c", "import openpyxl"}) == 0)
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c", "import openpyxl, sys; openpyxl.load_workbook(sys.argv[1])",
+                              saved}),
+                  0);
 }
 
 } // namespace
