@@ -335,7 +335,7 @@ void Histogram(const TPFormat &pf, PParamRec &p, int ver) {
         h.bLo = pf.Bool("LoUse");
     } else {
         // Documents before these switches drew the outlier lines with the outlier box and the
-        // specification lines whenever the two limits differed.
+        // upper and lower tolerance lines whenever the two limits differed.
         h.bHi = h.bLo = h.bOut;
         if (h.su != h.sl)
             h.bsu = h.bsl = true;

@@ -444,13 +444,13 @@ TEST_F(ChartList, AnItemTakesItsDocumentByVersion) {
         EXPECT_EQ(q.RuleScript, "proc Func {i} {return 0}") << flag;
     }
 
-    // Version 0 had no histogram line switches: the outlier lines follow the outlier box, the
-    // specification lines are on where the two limits differ and keep the item's otherwise.
+    // Version 0 had no histogram line switches: the outlier lines follow the outlier box, the upper
+    // and lower tolerance lines are on where the two limits differ and keep the item's otherwise.
     const struct {
         int Version;
         bool Out;
         double Su, Sl;
-        bool Own, Hi, Spec;
+        bool Own, Hi, Tol;
     } histo[] = {{0, true, 12, 8, false, true, true},   {0, false, 12, 12, false, false, false},
                  {0, false, 9, 9, true, false, true},   {0, false, 12, 11.999, false, false, true},
                  {0, false, 8, 12, false, false, true},
@@ -470,8 +470,8 @@ TEST_F(ChartList, AnItemTakesItsDocumentByVersion) {
         ApplyTo(pf, q, false);
         EXPECT_EQ(q.Histo.bHi, k.Hi) << k.Version << k.Out << k.Su;
         EXPECT_EQ(q.Histo.bLo, k.Hi) << k.Version << k.Out << k.Su;
-        EXPECT_EQ(q.Histo.bsu, k.Spec) << k.Version << k.Out << k.Su;
-        EXPECT_EQ(q.Histo.bsl, k.Spec) << k.Version << k.Out << k.Su;
+        EXPECT_EQ(q.Histo.bsu, k.Tol) << k.Version << k.Out << k.Su;
+        EXPECT_EQ(q.Histo.bsl, k.Tol) << k.Version << k.Out << k.Su;
     }
 
     // A web-database item keeps its own login unless asked to take the document's.
