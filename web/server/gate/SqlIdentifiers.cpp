@@ -103,6 +103,9 @@ bool TrySingleSelect(const std::string &text, std::string &statement) {
     for (size_t i = 0; i < t.size(); ++i) {
         char c = t[i];
         if (quote) {
+            // Some drivers read a backslash as an escape and would end the quote elsewhere.
+            if (c == '\\')
+                return false;
             if (c == quote)
                 quote = 0;
         } else if (c == '\'' || c == '"') {

@@ -25,7 +25,7 @@ bool TryCatalogSpelling(const std::vector<std::string> &catalog, const std::stri
 bool TryOdbcTableColumns(SQLHDBC dbc, const std::string &table, std::vector<std::string> &columns);
 
 // True for a single SELECT statement: starts with "select", no ";" outside quotes except
-// trailing ones; statement receives the text without the trailing ";" and blanks.
+// trailing ones, no comment, no backslash inside quotes; statement receives the text without the trailing ";" and blanks.
 bool TrySingleSelect(const std::string &text, std::string &statement);
 
 // True for a single UPDATE of one table that sets columns to constants: "update T set C = v

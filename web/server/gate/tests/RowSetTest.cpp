@@ -239,7 +239,8 @@ TEST_F(RowSetOdbcTest, OnlyOneSelectOrOneConstantUpdatePerStatementRuns) {
           std::string("update r set i = (select count(*) from r)"),
           std::string("update r set i = 9 where i in (select i from r)"), std::string("update r set i ="),
           std::string("update r set i = 'open"), std::string("update r i = 9"), std::string("update r set i = abs(9)"),
-          std::string("update r set s = 'a\\' where i = 3"), std::string("update r set i = 9 where [s;x] = 1")}) {
+          std::string("update r set s = 'a\\' where i = 3"), std::string("update r set i = 9 where [s;x] = 1"),
+          std::string("select 1 where '\\'' ; delete from r; select '\\''")}) {
         SCOPED_TRACE(text);
         TDataReply reply = PostData(Gate, "KvDATA000", DataRequestBody(4, text));
         EXPECT_EQ(reply.Status, 403);
