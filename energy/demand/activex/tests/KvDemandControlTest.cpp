@@ -437,8 +437,10 @@ TEST_F(KvDemandControlTest, InABrowserPageTheDocumentAndTheValuesComeThroughTheP
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(form->fMonitor.History(3), 123.5);
 
-    // A settings change goes to the scheduler through the page's server too.
+    // A settings change goes to the scheduler through the page's server too, and the clock
+    // button writes its tag through the page's server's write path.
     TDialogDriver::Expect<TDialogDM>([&](TDialogDM &dialog) {
+        dialog.SpeedButton1Click();
         dialog.Edit1->SetText("demand");
         dialog.Button1Click();
         dialog.EditCaption->SetText("ウェブから");
@@ -453,6 +455,8 @@ TEST_F(KvDemandControlTest, InABrowserPageTheDocumentAndTheValuesComeThroughTheP
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     EXPECT_EQ(ReadDemandDocument(stored, {}).Caption, "ウェブから");
+    EXPECT_TRUE(WaitUntil([&] { return tagger.Read("Demand1_ClockSync") == "1"; }))
+        << tagger.Read("Demand1_ClockSync");
 
     tick += 1000;
     control->Put("SRC", TVariant(std::string("Empty.kdm")));

@@ -67,7 +67,8 @@ protected:
 
     // A settings document over the log: three columns, the query and update templates given.
     std::string WriteDocument(const std::string &name, const std::string &sql, const std::string &update = "",
-                              const std::string &updateAll = "") {
+                              const std::string &updateAll = "",
+                              const std::function<void(TEvGridData &)> &adjust = nullptr) {
         TEvGridData data;
         data.fData.fDBDsn = Dsn;
         data.fData.fSQL = sql;
@@ -83,6 +84,8 @@ protected:
             d->fWidth = 60;
             data.fDefList.push_back(std::move(d));
         }
+        if (adjust)
+            adjust(data);
         const std::string path = Temp.File(name);
         data.SaveToFile(path);
         return path;
@@ -338,6 +341,46 @@ TEST_F(EvGridControl, InABrowserPageTheAcknowledgementIsWrittenThroughTheSuitesW
     control->Grid()->AckByOperator(3, -1);
     EXPECT_TRUE(RecordedMessages().empty()) << RecordedMessages().front().Text;
     EXPECT_EQ(acks(), "1,1,1\n");
+    gate.Stop();
+}
+
+// In a browser page the list's sync and sound tags are written through the suite's web server
+// to the tag server: a refresh the list asks of the other stations bumps the sync tag, the
+// alarm sound sets the sound tag and the silence button clears it.
+TEST_F(EvGridControl, InABrowserPageTheSyncAndSoundTagsAreWrittenThroughTheSuitesWebServer) {
+    TTempFolder tagFolder;
+    TTagServerProcess tagger(tagFolder, "name,type,value\nSync,double,0\nSound,double,0\n");
+    ASSERT_TRUE(tagger.Running());
+    TGateFixture gate;
+    gate.Config.ConnectString = "DSN=" + Dsn + ";UID=;PWD=;";
+    gate.Config.DatabaseAllowed = true;
+    gate.WriteFile("app/lists/sync.kgr",
+                   ReadFileBytes(WriteDocument("sync.kgr", "select ID, NAME, LEV from KvLOG", "", "",
+                                               [](TEvGridData &data) {
+                                                   data.fData.fiKvTag = 1;
+                                                   data.fData.fKvTag = "Sync";
+                                                   data.fData.fbASTable = true;
+                                                   data.fData.fKvSTag = "Sound";
+                                               })));
+    ASSERT_TRUE(gate.Start());
+    const std::string base = "http://127.0.0.1:" + std::to_string(gate.Port());
+    ClearRecordedMessages();
+    TAutoPtr<TKvEvGrid> control = Create();
+    control->SetClientSite(std::make_shared<TFixedClientSite>(base + "/app/index.html"));
+    control->Put("SRC", TVariant(std::string("lists/sync.kgr")));
+    ASSERT_NE(control->Grid(), nullptr);
+    TEvGrid *grid = control->Grid();
+    ASSERT_TRUE(grid->fbInWeb);
+    ASSERT_GE(grid->fiTagID, 0);
+    ASSERT_GE(grid->fiSTagID, 0);
+    // What the alarm sound writes when it starts.
+    grid->WriteSoundTag(1);
+    EXPECT_TRUE(WaitFor([&] { return tagger.Read("Sound") == "1"; })) << tagger.Read("Sound");
+    grid->BumpSyncTag();
+    EXPECT_TRUE(WaitFor([&] { return tagger.Read("Sync") == "1"; })) << tagger.Read("Sync");
+    grid->DoLBCLick();
+    EXPECT_TRUE(WaitFor([&] { return tagger.Read("Sound") == "0"; })) << tagger.Read("Sound");
+    EXPECT_TRUE(RecordedMessages().empty()) << RecordedMessages().front().Text;
     gate.Stop();
 }
 

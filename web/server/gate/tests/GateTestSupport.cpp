@@ -218,3 +218,16 @@ TTagServerProcess::~TTagServerProcess() {
 bool TTagServerProcess::Write(const std::string &tag, const std::string &value) const {
     return RunProgram({std::string(KV_BIN_DIR) + "/KvTagClient", "write", tag, value}) == 0;
 }
+
+std::string TTagServerProcess::Read(const std::string &tag) const {
+    std::string output;
+    if (RunProgram({std::string(KV_BIN_DIR) + "/KvTagClient", "read", tag}, &output) != 0)
+        return std::string();
+    const std::string prefix = tag + " = ";
+    if (output.compare(0, prefix.size(), prefix) != 0)
+        return std::string();
+    output.erase(0, prefix.size());
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
+        output.pop_back();
+    return output;
+}

@@ -80,6 +80,8 @@ public:
     bool Running() const { return FRunning; }
     // Writes through KvTagClient, another process of the tag server.
     bool Write(const std::string &tag, const std::string &value) const;
+    // The tag's value as KvTagClient prints it; empty when it cannot be read.
+    std::string Read(const std::string &tag) const;
 
 private:
     std::string FSocket;
