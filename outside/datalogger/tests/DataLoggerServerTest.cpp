@@ -111,7 +111,10 @@ TEST(DataLoggerServer, RepliesNobodyReadsDoNotPileUp) {
     EXPECT_TRUE(BystanderServed(server.CommandPort()));
     long after = ResidentKiB();
     std::printf("60,000 unread column lists: resident %ld KiB before, %ld KiB after\n", before, after);
+#if !defined(__SANITIZE_ADDRESS__)
+    // Under the address sanitizer freed replies stay resident in its quarantine.
     EXPECT_LT(after - before, 64 * 1024);
+#endif
     EXPECT_LE(server.Requests().size(), TDataLoggerServer::KeptRequests);
 }
 

@@ -19,6 +19,10 @@ namespace {
 constexpr char16_t FirstPrintable = 0x20, LastPrintable = 0x7E;
 
 struct TCollation {
+    TCollation() = default;
+    TCollation(const TCollation &) = delete;
+    TCollation &operator=(const TCollation &) = delete;
+    ~TCollation() { ucol_close(Collator); }
     UCollator *Collator = nullptr;
     // Rank of each printable ASCII character after lower-casing in the collator's order, so that
     // texts of printable ASCII (most formula and cell texts) compare without calling the collator.

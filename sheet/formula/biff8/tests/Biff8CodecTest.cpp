@@ -231,6 +231,8 @@ TEST_F(Biff8Codec, ArrayLimitsRaiseCoreErrors) {
     for (TArrayDataToken *token : {array(1, 256), array(65536, 1), array(1, 1, std::u16string(255, u'a'))}) {
         TParsedTokenList list({token});
         EXPECT_NO_THROW(Encode(Book, list));
+        list.DetachTokens();
+        delete token;
     }
 }
 
