@@ -482,7 +482,6 @@ bool THistoParamDlg::HistoGrapParam(THistoGrapStyle &HP, double MaxVal, double M
 }
 
 bool THistoParamDlg::Confirm() {
-    THistoGrapStyle &HP = *FHP;
     int count = 1, scaleCount = 0;
     try {
         if (!EdClassCnt->Text().empty())
@@ -492,6 +491,7 @@ bool THistoParamDlg::Confirm() {
         KvMessageBox(e.what(), Caption(), MB_OK | MB_ICONERROR);
         return false;
     }
+    THistoGrapStyle &HP = *FHP;
     HP.DispPtn = FVS;
     HP.vMax = Lenient(Edit1->Text(), HP.vMax);
     HP.vMin = Lenient(Edit2->Text(), HP.vMin);
