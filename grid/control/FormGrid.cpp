@@ -174,6 +174,10 @@ TFormGrid::TFormGrid(QWidget *owner) : TForm(owner) {
 
 TFormGrid::~TFormGrid() {
     StopLive();
+    // The list asks its delegate and signals this form while it goes, which reads the sheet: it
+    // goes while the sheet is still here.
+    delete EasyListview1;
+    EasyListview1 = nullptr;
 }
 
 void TFormGrid::StopLive() {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <dlfcn.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -360,6 +361,10 @@ TEST_F(SampleDocuments, BuildingPanelShowsTheTreeAndItsChoice) {
 // scripts/edit-records does: its search fills yesterday's hourly slots with the demo history's
 // values, where the same setting with a filter that no record passes shows the slots alone.
 TEST_F(SampleDocuments, RecordEditorSearchesTheDemoHistory) {
+    // The ODBC manager the editor brings in keeps allocations for the life of the process; held
+    // here, it is not unloaded with the editor, so the leak checker still knows whose they are.
+    for (const char *manager : {"libodbc.so.2", "libodbcinst.so.2"})
+        ASSERT_NE(dlopen(manager, RTLD_NOW | RTLD_NODELETE), nullptr) << dlerror();
     TDynamicLibrary editor;
     ASSERT_TRUE(editor.Load(KV_BIN_DIR "/libRecordEditor.so")) << editor.LastError();
     auto doEdit = editor.Bind<void (*)(void *, const char16_t *)>("DoEdit");
