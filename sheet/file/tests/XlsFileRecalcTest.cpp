@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/CodePage.h"
 #include "sheet/formula/tests/ResultDifferences.h"
 #include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/file/XlsFile.h"
@@ -355,6 +356,38 @@ TEST(XlsFileFunctions, CellReadsTheFormatsAndWidthsOfTheWorkbook) {
     row = 10;
     for (const auto &c : cases)
         EXPECT_EQ(book.ReadCell(row++, 8).AsFormula().Value.ToString(), c.second) << c.first;
+}
+
+
+// The formulas inside the ranges of SUBTOTAL and AGGREGATE keep their own results: the hidden rows,
+// error values and nested subtotals that those functions pass over are passed over only in their
+// own ranges, whichever cell the recalculation reaches first.
+TEST(XlsFileFunctions, FormulasInsideSubtotalRangesKeepTheirOwnResults) {
+    RegisterWorksheetFunctions();
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    for (int r = 1; r <= 3; ++r)
+        book.WriteCellValue(r, 5, -1, TCellValue::FromNumber(r));
+    Formula(book, 1, 4, 5, "=1/0");
+    book.StoreRowHidden(2, true);
+    const char *const cells[][3] = {
+        // the reader, the formula it reads, and the value both show
+        {"=SUBTOTAL(109,B1)", "=SUM(E1:E3)", "6"},
+        {"=SUBTOTAL(9,B2)", "=C2+1", "7"},
+        {"=AGGREGATE(9,6,B3)", "=SUM(E1:E4)", "#DIV/0!"},
+        {"=AGGREGATE(9,5,B4)", "=SUM(E1:E3)", "6"},
+    };
+    for (int r = 0; r < 4; ++r) {
+        Formula(book, 1, r + 1, 1, cells[r][0]);
+        Formula(book, 1, r + 1, 2, cells[r][1]);
+    }
+    Formula(book, 1, 2, 3, "=SUBTOTAL(9,E1:E3)");
+    book.Recalc(true);
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(Utf16ToUtf8(book.ReadCell(r + 1, 2).AsFormula().Value.ToString()), cells[r][2]) << cells[r][1];
+        const std::string reader = Utf16ToUtf8(book.ReadCell(r + 1, 1).AsFormula().Value.ToString());
+        EXPECT_EQ(reader, r == 2 ? "0" : cells[r][2]) << cells[r][0];
+    }
 }
 
 } // namespace
