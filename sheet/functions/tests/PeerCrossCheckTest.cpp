@@ -191,6 +191,13 @@ const std::map<std::string, const char *> DeliberateDifferences = {
     {"=MODE(1,1,\"1\")", "the order statistics pass over texts and booleans also when typed as arguments"},
     {"=LARGE(A1:A10,\"2\")", TextArguments},
     {"=ERROR.TYPE(#NULL!)", "LibreOffice gives #N/A for the constant #NULL! read from the file"},
+    {"{=SUM(FIND(\"b\",{\"abc\",\"xbc\"}))}", "FIND reads the first element of an array argument; LibreOffice "
+                                           "searches element by element"},
+    {"{=SUM(LEN(REPT(\"a\",{1,2})))}", "REPT takes a single count (an array is #VALUE!); LibreOffice repeats element by "
+                                       "element"},
+    {"{=SUM(LEN(SUBSTITUTE({\"aa\",\"a\"},\"a\",\"bb\")))}", "SUBSTITUTE reads the first element of an array "
+                                                           "argument; LibreOffice substitutes element by element"},
+    {"=SUMPRODUCT(Sheet1:Sheet2!A1:A3)", "a reference over two sheets is #REF!; LibreOffice gives #VALUE!"},
     {"=MULTINOMIAL((A1,A2))", UnionArguments},
     {"=ROUND(XNPV(0.1,(E3,A5),(C1,C3)),9)", UnionArguments},
     {"=SERIESSUM(2,1,1,(A1,A2))", UnionArguments},
