@@ -200,6 +200,22 @@ TEST_F(ParserTest, R1C1TextsAreReadRelativeToTheFormulaCell) {
     c.SetBaseCell(4, 2);
     c.Parse();
     EXPECT_EQ(DumpTokens(*c.DetachResult()), "$A$1v C6v + B5v + $A$2:$XFD$2v +");
+    // From the first cell: offsets before the first row or column wrap round to the last ones.
+    const TParseCase fromA1[] = {
+        {"=R[-1]C", "A1048576v"},
+        {"=RC[-1]", "XFD1v"},
+        {"=RC", "A1v"},
+        {"=r1c1", "$A$1v"},
+        {"=C3", "$C$1:$C$1048576v"},
+        {"=R[1]C[1]:R[2]C[2]", "B2:C3v"},
+        {"=SUM(R1C1:R2C1)", "$A$1:$A$2 SUM/1v"},
+    };
+    for (const TParseCase &t : fromA1) {
+        TFormulaConvertTextToInternal a(&Book, 1, U16(t.Text));
+        a.SetBaseCell(0, 0);
+        a.Parse();
+        EXPECT_EQ(DumpTokens(*a.DetachResult()), t.Tokens) << t.Text;
+    }
 }
 
 TEST_F(ParserTest, AReferenceEndsWhereANameCouldNotGoOn) {
