@@ -147,4 +147,18 @@ TEST_F(OrderStatFunctionsTest, SubtotalFunctionNumberEdges) {
     EXPECT_TRUE(Book.Unsupported.empty());
 }
 
+// The formulas inside a SUBTOTAL's range keep their own results: the hidden row and the nested
+// subtotals it passes over are passed over only in its own range.
+TEST_F(OrderStatFunctionsTest, SubtotalLeavesTheFormulasItReadsTheirOwnResults) {
+    Book.SetFormula(1, 1, 52, u"=SUM(G1:G4)");
+    Book.SetFormula(1, 2, 52, u"=SUBTOTAL(9,G1:G4)");
+    Book.SetFormula(1, 3, 52, u"=AZ2+1");
+    CheckAll({
+        {"=SUBTOTAL(109,AZ1)", "10"},
+        {"=SUBTOTAL(9,AZ3)", "11"},
+        {"=SUBTOTAL(9,AZ1:AZ3)", "21"},
+        {"=AZ1+AZ3", "21"},
+    });
+}
+
 } // namespace
