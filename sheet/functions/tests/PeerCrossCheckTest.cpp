@@ -198,6 +198,18 @@ const std::map<std::string, const char *> DeliberateDifferences = {
     {"{=SUM(LEN(SUBSTITUTE({\"aa\",\"a\"},\"a\",\"bb\")))}", "SUBSTITUTE reads the first element of an array "
                                                            "argument; LibreOffice substitutes element by element"},
     {"=SUMPRODUCT(Sheet1:Sheet2!A1:A3)", "a reference over two sheets is #REF!; LibreOffice gives #VALUE!"},
+    {"=LEN(\"😀a\")", "texts count UTF-16 code units, a character beyond U+FFFF two of them; LibreOffice counts characters"},
+    {"=LEN(MID(\"😀a\",2,2))", "texts count UTF-16 code units, a character beyond U+FFFF two of them; LibreOffice counts characters"},
+    {"=REPLACE(\"😀b\",2,1,\"x\")", "texts count UTF-16 code units, a character beyond U+FFFF two of them; LibreOffice counts characters"},
+    {"=CODE(MID(\"a😀\",2,1))", "CODE gives '?' (63) for a character Windows-1252 cannot hold; LibreOffice gives 0"},
+    {"=CODE(\"€\")", "CODE gives the Windows-1252 byte (the euro sign is 128); LibreOffice gives the first byte of "
+                       "its UTF-8 form"},
+    {"=CODE(CHAR(129))", "CODE and CHAR keep the five bytes Windows-1252 leaves undefined; LibreOffice gives the "
+                         "first byte of the UTF-8 form"},
+    {"=UPPER(\"straße\")", "the sharp s stays small in upper case; LibreOffice writes the capital sharp s"},
+    {"=LEN(TRIM(CHAR(9)&\"a\"&CHAR(9)))", "TRIM removes every code from 0 to 32 at both ends; LibreOffice only "
+                                         "spaces"},
+    {"=LEN(CLEAN(CHAR(127)&\"a\"))", "CLEAN removes the codes below 32 and keeps 127; LibreOffice removes 127 too"},
     {"=MULTINOMIAL((A1,A2))", UnionArguments},
     {"=ROUND(XNPV(0.1,(E3,A5),(C1,C3)),9)", UnionArguments},
     {"=SERIESSUM(2,1,1,(A1,A2))", UnionArguments},
