@@ -198,6 +198,11 @@ const std::map<std::string, const char *> DeliberateDifferences = {
     {"{=SUM(LEN(SUBSTITUTE({\"aa\",\"a\"},\"a\",\"bb\")))}", "SUBSTITUTE reads the first element of an array "
                                                            "argument; LibreOffice substitutes element by element"},
     {"=SUMPRODUCT(Sheet1:Sheet2!A1:A3)", "a reference over two sheets is #REF!; LibreOffice gives #VALUE!"},
+    {"=LARGE(5,2)", Err502},
+    {"=SMALL(\"a\",2)", Err502},
+    {"=LARGE(\"5\",1)", TextArguments},
+    {"=MEDIAN(TRUE)", "the order statistics pass over texts and booleans also when typed as arguments"},
+    {"=COUNT(IF(0,1))", "COUNT(TRUE) is 0"},
     {"=LEN(\"😀a\")", "texts count UTF-16 code units, a character beyond U+FFFF two of them; LibreOffice counts characters"},
     {"=LEN(MID(\"😀a\",2,2))", "texts count UTF-16 code units, a character beyond U+FFFF two of them; LibreOffice counts characters"},
     {"=REPLACE(\"😀b\",2,1,\"x\")", "texts count UTF-16 code units, a character beyond U+FFFF two of them; LibreOffice counts characters"},
