@@ -204,8 +204,12 @@ void TLookupCacheValue::LookupNearest(const TFormulaValue &key, bool nextLarger,
         }
         SortStrings();
         TStringAndInt probe{key.AsString(), 0};
+        // Texts equal but for case are one run, so the first of them in scan order answers, as the
+        // scan of the cells does.
         int p = NearestPosition(Strings, probe, nextLarger, CompareStringAndInt,
-                                [](const TStringAndInt &a, const TStringAndInt &b) { return a.Text == b.Text; });
+                                [](const TStringAndInt &a, const TStringAndInt &b) {
+                                    return CompareStringAndInt(a, b) == 0;
+                                });
         if (p < 0) {
             if (!LargestNumber(found, row))
                 notFound();

@@ -111,6 +111,9 @@ TEST(CachesTest, NearestValuesFollowTheOrderOfASortedColumn) {
     record(texts, {V::FromString(u"k"), V::FromBoolean(true)});
     const TLookupCacheKey onlyTrue = MakeLookupCacheKey(4, 1, 1, 30, 1, false);
     record(onlyTrue, {V::FromBoolean(true)});
+    // Texts equal but for case are one run: the first recorded answers.
+    const TLookupCacheKey cased = MakeLookupCacheKey(6, 1, 1, 30, 1, false);
+    record(cased, {V::FromString(u"Pear"), V::FromString(u"pear"), V::FromString(u"PEAR")});
     struct TCase {
         const TLookupCacheKey *Key;
         TFormulaValue Value;
@@ -146,6 +149,8 @@ TEST(CachesTest, NearestValuesFollowTheOrderOfASortedColumn) {
         {&onlyTrue, V::FromNumber(1), true, 1},  // no numbers nor texts: TRUE
         {&onlyTrue, V::FromString(u"a"), false, -1},
         {&onlyTrue, V::FromBoolean(false), false, -1},
+        {&cased, V::FromString(u"q"), false, 1},
+        {&cased, V::FromString(u"o"), true, 1},
     };
     for (const TCase &c : cases) {
         TFormulaValue found;
