@@ -193,6 +193,7 @@ TEST(LookupCacheTest, NearestMatchesAgreeWithAndWithoutTheCache) {
         TCellValue::FromString(u"Apple"), TCellValue::FromNumber(-2),    TCellValue::FromError(ErrDiv0),
         TCellValue::FromString(u"apple"), TCellValue::FromNumber(3.5),   TCellValue::FromBoolean(false),
         TCellValue::FromString(u"kiwi"), TCellValue::FromNumber(10),     TCellValue::FromNumber(3),
+        TCellValue::FromNumber(10.000000000000002), // equal to 10 within the comparison's tolerance
     };
     const int rows = static_cast<int>(std::size(column));
     for (int r = 1; r <= rows; ++r)
@@ -202,9 +203,9 @@ TEST(LookupCacheTest, NearestMatchesAgreeWithAndWithoutTheCache) {
     std::vector<std::u16string> formulas;
     for (const char *key : keys)
         for (const char *mode : {"-1", "1"}) {
-            formulas.push_back(Utf16("=XMATCH(" + std::string(key) + ",A1:A15," + mode + ")"));
-            formulas.push_back(Utf16("=XMATCH(" + std::string(key) + ",A1:A15," + mode + ",-1)"));
-            formulas.push_back(Utf16("=XLOOKUP(" + std::string(key) + ",A1:A15,A1:A15,\"none\"," + mode + ")"));
+            formulas.push_back(Utf16("=XMATCH(" + std::string(key) + ",A1:A16," + mode + ")"));
+            formulas.push_back(Utf16("=XMATCH(" + std::string(key) + ",A1:A16," + mode + ",-1)"));
+            formulas.push_back(Utf16("=XLOOKUP(" + std::string(key) + ",A1:A16,A1:A16,\"none\"," + mode + ")"));
         }
     std::vector<std::string> direct;
     for (const std::u16string &f : formulas)
@@ -223,6 +224,8 @@ TEST(LookupCacheTest, NearestMatchesAgreeWithAndWithoutTheCache) {
     EXPECT_EQ(direct[3], "8");    // XMATCH(-5,...,1): -2 in row 8
     EXPECT_EQ(direct[11 * 6], "7");      // XMATCH("b",...,-1): Apple in row 7
     EXPECT_EQ(direct[11 * 6 + 1], "10"); // from the end: apple in row 10
+    EXPECT_EQ(direct[8 * 6], "14");      // XMATCH(11,...,-1): 10 in row 14, before its near twin
+    EXPECT_EQ(direct[8 * 6 + 1], "16");  // from the end: the twin in row 16
 }
 
 // A write during a recalculation drops what the cache learnt, so a later lookup sees the new value.
