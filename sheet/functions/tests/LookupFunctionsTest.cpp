@@ -198,7 +198,7 @@ TEST(LookupCacheTest, NearestMatchesAgreeWithAndWithoutTheCache) {
     const int rows = static_cast<int>(std::size(column));
     for (int r = 1; r <= rows; ++r)
         book.SetCell(1, r, 1, column[r - 1]);
-    const char *keys[] = {"-5", "-2", "0", "3", "3.2", "7", "8", "10", "11", "\"a\"", "\"APPLE\"", "\"b\"",
+    const char *keys[] = {"-5", "-2", "0", "3", "3.2", "7", "8", "10", "11", "9.999999999999998", "Z1", "\"a\"", "\"APPLE\"", "\"b\"",
                           "\"kiwi\"", "\"zz\"", "TRUE", "FALSE"};
     std::vector<std::u16string> formulas;
     for (const char *key : keys)
@@ -207,6 +207,8 @@ TEST(LookupCacheTest, NearestMatchesAgreeWithAndWithoutTheCache) {
             formulas.push_back(Utf16("=XMATCH(" + std::string(key) + ",A1:A16," + mode + ",-1)"));
             formulas.push_back(Utf16("=XLOOKUP(" + std::string(key) + ",A1:A16,A1:A16,\"none\"," + mode + ")"));
         }
+    for (const char *key : {"Z1", "3", "\"APPLE\""}) // exact, as the first rows answer
+        formulas.push_back(Utf16("=XMATCH(" + std::string(key) + ",A1:A16,0)"));
     std::vector<std::string> direct;
     for (const std::u16string &f : formulas)
         direct.push_back(Utf8(book.Evaluate(f, 1, 1, 3).ToString()));
@@ -222,10 +224,12 @@ TEST(LookupCacheTest, NearestMatchesAgreeWithAndWithoutTheCache) {
     // with the first met, from either end.
     EXPECT_EQ(direct[0], "#N/A"); // XMATCH(-5,...,-1)
     EXPECT_EQ(direct[3], "8");    // XMATCH(-5,...,1): -2 in row 8
-    EXPECT_EQ(direct[11 * 6], "7");      // XMATCH("b",...,-1): Apple in row 7
-    EXPECT_EQ(direct[11 * 6 + 1], "10"); // from the end: apple in row 10
+    EXPECT_EQ(direct[13 * 6], "7");      // XMATCH("b",...,-1): Apple in row 7
+    EXPECT_EQ(direct[13 * 6 + 1], "10"); // from the end: apple in row 10
     EXPECT_EQ(direct[8 * 6], "14");      // XMATCH(11,...,-1): 10 in row 14, before its near twin
     EXPECT_EQ(direct[8 * 6 + 1], "16");  // from the end: the twin in row 16
+    EXPECT_EQ(direct[9 * 6], "14");      // a key equal to 10 within the tolerance is its nearest value
+    EXPECT_EQ(direct[9 * 6 + 3], "14");
 }
 
 // A write during a recalculation drops what the cache learnt, so a later lookup sees the new value.
