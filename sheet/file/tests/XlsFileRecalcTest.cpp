@@ -15,6 +15,7 @@
 #include "platform/system/CodePage.h"
 #include "sheet/formula/tests/ResultDifferences.h"
 #include "sheet/functions/WorksheetFunctions.h"
+#include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/formula/workbook/WorkbookSet.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
@@ -388,6 +389,51 @@ TEST(XlsFileFunctions, FormulasInsideSubtotalRangesKeepTheirOwnResults) {
         const std::string reader = Utf16ToUtf8(book.ReadCell(r + 1, 1).AsFormula().Value.ToString());
         EXPECT_EQ(reader, r == 2 ? "0" : cells[r][2]) << cells[r][0];
     }
+}
+
+
+// What a recalculation keeps in its caches answers as a single evaluation of the same formula
+// does: every cached fold over the same blocks, with the options SUBTOTAL and AGGREGATE set and
+// without them, and the nearest matches of XMATCH from the lookup cache's sorted index.
+TEST(XlsFileFunctions, RecalculatedCachesAgreeWithSingleEvaluations) {
+    RegisterWorksheetFunctions();
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    for (int r = 1; r <= 12; ++r)
+        book.WriteCellValue(r, 1, -1, TCellValue::FromNumber(r * 1.5 - 4));
+    book.WriteCellValue(3, 1, -1, TCellValue::FromString(u"7"));
+    book.WriteCellValue(5, 1, -1, TCellValue::FromBoolean(true));
+    book.WriteCellValue(8, 1, -1, TCellValue::FromError(ErrDiv0));
+    Formula(book, 1, 10, 1, "=SUBTOTAL(9,A1:A2)");
+    book.WriteCellValue(12, 1, -1, TCellValue::FromNumber(3.5000000000000004)); // 3.5 in row 6, within tolerance
+    book.WriteCellValue(13, 1, -1, TCellValue::FromString(u"Kiwi"));
+    book.WriteCellValue(14, 1, -1, TCellValue::FromString(u"kiwi"));
+    book.StoreRowHidden(4, true);
+    book.StoreRowHidden(11, true);
+    std::vector<std::string> formulas;
+    for (const char *block : {"A1:A12", "A1:A7", "A9:A14", "A:A"}) {
+        for (const char *f : {"SUM", "PRODUCT", "MIN", "MAX", "MINA", "MAXA", "COUNT", "COUNTA", "AVERAGE", "AVERAGEA",
+                              "VAR", "STDEV", "VARP", "STDEVA"})
+            formulas.push_back(std::string("=") + f + "(" + block + ")");
+        for (int n : {1, 2, 3, 4, 5, 6, 7, 9, 10, 101, 102, 103, 104, 105, 106, 107, 109, 110})
+            formulas.push_back("=SUBTOTAL(" + std::to_string(n) + "," + block + ")");
+        for (int option = 0; option <= 7; ++option)
+            for (int n : {1, 2, 4, 5, 6, 9, 10})
+                formulas.push_back("=AGGREGATE(" + std::to_string(n) + "," + std::to_string(option) + "," + block + ")");
+        for (const char *key : {"-9", "0", "3.5", "4", "100", "\"a\"", "\"KIWI\"", "\"z\"", "TRUE"})
+            for (const char *mode : {"-1", "1"})
+                for (const char *order : {"1", "-1"})
+                    formulas.push_back(std::string("=XMATCH(") + key + "," + block + "," + mode + "," + order + ")");
+    }
+    std::vector<std::string> direct;
+    for (const std::string &f : formulas)
+        direct.push_back(Utf16ToUtf8(book.EvaluateFormulaAtCell(1, 5, U(f)).ToString()));
+    for (std::size_t i = 0; i < formulas.size(); ++i)
+        Formula(book, 1, static_cast<int>(i) + 1, 5, formulas[i]);
+    book.Recalc(true);
+    for (std::size_t i = 0; i < formulas.size(); ++i)
+        EXPECT_EQ(Utf16ToUtf8(book.ReadCell(static_cast<int>(i) + 1, 5).AsFormula().Value.ToString()), direct[i])
+            << formulas[i];
 }
 
 } // namespace
