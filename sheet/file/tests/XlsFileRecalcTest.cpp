@@ -296,6 +296,18 @@ TEST(XlsFileWorkspaceRecalc, OneFileRecalculatedCalculatesEveryFile) {
     main.Recalc(true);
     EXPECT_EQ(prices.ReadCellOnSheet(1, 1, 1).AsFormula().Value.AsNumber(), 14);
     EXPECT_EQ(main.ReadCell(1, 1).AsFormula().Value.AsNumber(), 15);
+    // CELL names the other book by its file name and its sheet; its own sheet not.
+    TTempFolder folder;
+    prices.WriteWorkbookFile(U(folder.File("Prices.xls")), ffXls, nullptr, u'\t');
+    Formula(main, 1, 2, 1, "=CELL(\"address\",[Prices.xls]Sheet1!B3)");
+    Formula(main, 1, 3, 1, "=CELL(\"address\",Sheet1!B3)");
+    Formula(main, 1, 4, 1, "=CELL(\"filename\",[Prices.xls]Sheet1!B3)");
+    Formula(main, 1, 5, 1, "=CELL(\"contents\",[Prices.xls]Sheet1!A1)");
+    main.Recalc(true);
+    EXPECT_EQ(main.ReadCell(2, 1).AsFormula().Value.ToString(), u"[Prices.xls]Sheet1!$B$3");
+    EXPECT_EQ(main.ReadCell(3, 1).AsFormula().Value.ToString(), u"$B$3");
+    EXPECT_EQ(main.ReadCell(4, 1).AsFormula().Value.ToString(), u"[Prices.xls]Sheet1");
+    EXPECT_EQ(main.ReadCell(5, 1).AsFormula().Value.ToString(), u"14");
 }
 
 // Iterative calculation: circular formulas settle, also one that folds a range, and the formulas that
