@@ -318,8 +318,10 @@ int LinearLookup(const TLookupItem &item, int first, int last, const TFormulaVal
         if (LookupValuesMatch(v, lookup, mode == 2))
             return p;
         if ((mode == -1 || mode == 1) && !v.IsEmpty()) {
+            // A value equal to the key within the comparison's tolerance, though not the same
+            // number, is the nearest there is.
             int c = Compare(v, lookup);
-            if (c != 2 && c * s < 0 && (candidate < 0 || Compare(v, best) * s >= 1)) {
+            if (c != 2 && c * s <= 0 && (candidate < 0 || Compare(v, best) * s >= 1)) {
                 candidate = p;
                 best = v;
             }
@@ -333,6 +335,9 @@ bool HasWildcardChars(const std::u16string &text) {
 }
 
 bool LookupCacheUsable(int mode, const TFormulaValue &lookup) {
+    // The cache records no empty cell, which an empty key finds: the scan answers it.
+    if (lookup.IsEmpty())
+        return false;
     if (mode == -1 || mode == 0 || mode == 1)
         return true;
     return mode == 2 && !(lookup.IsString() && HasWildcardChars(lookup.AsString()));
@@ -394,7 +399,7 @@ int LinearSearchInColumn(TExcelFile *book, int sheet, int row1, int row2, int co
             return row;
         if (nearest && !v.IsEmpty()) {
             int c = Compare(v, key);
-            if (c != 2 && c * s < 0 && (candidate < 0 || Compare(v, best) * s >= 1)) {
+            if (c != 2 && c * s <= 0 && (candidate < 0 || Compare(v, best) * s >= 1)) {
                 candidate = row;
                 best = v;
             }

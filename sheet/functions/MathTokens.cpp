@@ -397,7 +397,8 @@ void RowsOrColumns(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &r
                    TCalcState *calcState, bool rows) {
     TFormulaValueArray2 array;
     TAddress first, last;
-    int code = EvaluateRangeOrArray(list, info, calcState, false, false, true, ErrRef, array, first, last, calcFlag);
+    // A single value is a one-element array: ROWS(5) is 1.
+    int code = EvaluateRangeOrArray(list, info, calcState, true, true, true, ErrRef, array, first, last, calcFlag);
     if (code != NoError) {
         result = Err(code);
         return;
@@ -452,7 +453,8 @@ void TTransposeToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFo
                                 std::uint8_t calcFlag, TCalcState *calcState, TBaseAggregate *) {
     TFormulaValueArray2 array;
     TAddress first, last;
-    int code = EvaluateRangeOrArray(list, info, calcState, false, false, true, ErrValue, array, first, last, calcFlag);
+    // A single value is a one-element array: TRANSPOSE(5) is 5.
+    int code = EvaluateRangeOrArray(list, info, calcState, true, true, true, ErrValue, array, first, last, calcFlag);
     if (code != NoError) {
         result = Err(code);
         return;

@@ -26,7 +26,8 @@ TFormulaValue Err(int code) {
 } // namespace
 
 bool GatherSortedNumbers(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *calcState, int argCount,
-                         std::uint8_t calcFlag, std::vector<double> &numbers, TFormulaValue &result) {
+                         std::uint8_t calcFlag, std::vector<double> &numbers, TFormulaValue &result,
+                         TSingleFormulaValue *typed) {
     TValueCollectAggregate collector(false);
     bool date1904 = Date1904(info);
     for (int n = 0; n < argCount; ++n) {
@@ -45,8 +46,11 @@ bool GatherSortedNumbers(TParsedTokenList &list, TWorkbookInfo *info, TCalcState
                 for (const auto &e : row)
                     if (failure.IsEmpty())
                         take(e);
-        } else if (!v.IsAverage() && !v.IsMissingArg())
+        } else if (!v.IsAverage() && !v.IsMissingArg()) {
             take(v.ToSingle());
+            if (typed)
+                *typed = PrepareLookupSingle(v.ToSingle(), date1904);
+        }
         if (!failure.IsEmpty()) {
             StepOverArgs(list, argCount - n - 1);
             result = failure;
@@ -145,8 +149,19 @@ void EvaluateSmallLarge(bool large, TParsedTokenList &list, TWorkbookInfo *info,
         }
     std::vector<double> s;
     TFormulaValue gathered;
-    bool ok = GatherSortedNumbers(list, info, calcState, 1, calcFlag, s, gathered);
+    TSingleFormulaValue typed;
+    bool ok = GatherSortedNumbers(list, info, calcState, 1, calcFlag, s, gathered, &typed);
     auto kth = [&](int k) {
+        // A value written as the argument is a list of one: LARGE(5,1) is 5, LARGE(5,2) #NUM!; a
+        // text or boolean counts as the number it reads as, any other text is #VALUE!.
+        if (!typed.IsEmpty() && !typed.IsError() && !typed.IsNumber()) {
+            double x = 0;
+            if (k != 1)
+                return TSingleFormulaValue::FromError(ErrNum);
+            return ValueToDoubleOrBool(TFormulaValue::FromSingle(typed), x, Date1904(info))
+                       ? TSingleFormulaValue::FromNumber(x)
+                       : TSingleFormulaValue::FromError(ErrValue);
+        }
         if (!ok)
             return gathered.IsError() ? gathered.ToSingle() : TSingleFormulaValue::FromError(ErrNum);
         if (static_cast<std::size_t>(k) > s.size())

@@ -12,9 +12,11 @@
 namespace sheet {
 
 // The numbers of argCount arguments, sorted ascending; false with the error (or #NUM! when there
-// is none) in result.
+// is none) in result. With typed, the last single value met that is neither a range nor an array
+// (a number, text or boolean written as the argument) goes there as well.
 bool GatherSortedNumbers(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *calcState, int argCount,
-                         std::uint8_t calcFlag, std::vector<double> &numbers, TFormulaValue &result);
+                         std::uint8_t calcFlag, std::vector<double> &numbers, TFormulaValue &result,
+                         TSingleFormulaValue *typed = nullptr);
 TFormulaValue MedianOfSorted(const std::vector<double> &sorted);
 TFormulaValue ModeOfSorted(const std::vector<double> &sorted);
 TFormulaValue PercentileOfSorted(bool quartile, bool exclusive, const std::vector<double> &sorted, double k);

@@ -197,9 +197,16 @@ void TCodeToken::ApplyToText(const std::u16string &text, bool, TFormulaValue &re
         result = TFormulaValue::FromError(ErrValue);
         return;
     }
-    // Every ANSI code page keeps the ASCII range as it is, control characters included.
+    // The byte the Windows-1252 conversion gives: the ASCII range and the five bytes that code page
+    // leaves undefined stay as they are (CODE(CHAR(129)) is 129), a character it cannot hold becomes
+    // its default character '?'.
     const char16_t first = text[0];
-    result = TFormulaValue::FromNumber(first < 128 ? first : TextToWindows1252(text, 0, 1)[0]);
+    if (first < 128 || (first >= 0x80 && first <= 0x9F && FromWindows1252Byte(first) == first))
+        result = TFormulaValue::FromNumber(first);
+    else if (IsWindows1252Char(first))
+        result = TFormulaValue::FromNumber(ToWindows1252Byte(first));
+    else
+        result = TFormulaValue::FromNumber(u'?');
 }
 
 // ---- LEFT, RIGHT ----

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/CodePage.h"
 #include "sheet/formula/tests/ResultDifferences.h"
 #include "sheet/functions/WorksheetFunctions.h"
+#include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/formula/workbook/WorkbookSet.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
@@ -294,6 +296,18 @@ TEST(XlsFileWorkspaceRecalc, OneFileRecalculatedCalculatesEveryFile) {
     main.Recalc(true);
     EXPECT_EQ(prices.ReadCellOnSheet(1, 1, 1).AsFormula().Value.AsNumber(), 14);
     EXPECT_EQ(main.ReadCell(1, 1).AsFormula().Value.AsNumber(), 15);
+    // CELL names the other book by its file name and its sheet; its own sheet not.
+    TTempFolder folder;
+    prices.WriteWorkbookFile(U(folder.File("Prices.xls")), ffXls, nullptr, u'\t');
+    Formula(main, 1, 2, 1, "=CELL(\"address\",[Prices.xls]Sheet1!B3)");
+    Formula(main, 1, 3, 1, "=CELL(\"address\",Sheet1!B3)");
+    Formula(main, 1, 4, 1, "=CELL(\"filename\",[Prices.xls]Sheet1!B3)");
+    Formula(main, 1, 5, 1, "=CELL(\"contents\",[Prices.xls]Sheet1!A1)");
+    main.Recalc(true);
+    EXPECT_EQ(main.ReadCell(2, 1).AsFormula().Value.ToString(), u"[Prices.xls]Sheet1!$B$3");
+    EXPECT_EQ(main.ReadCell(3, 1).AsFormula().Value.ToString(), u"$B$3");
+    EXPECT_EQ(main.ReadCell(4, 1).AsFormula().Value.ToString(), u"[Prices.xls]Sheet1");
+    EXPECT_EQ(main.ReadCell(5, 1).AsFormula().Value.ToString(), u"14");
 }
 
 // Iterative calculation: circular formulas settle, also one that folds a range, and the formulas that
@@ -355,6 +369,83 @@ TEST(XlsFileFunctions, CellReadsTheFormatsAndWidthsOfTheWorkbook) {
     row = 10;
     for (const auto &c : cases)
         EXPECT_EQ(book.ReadCell(row++, 8).AsFormula().Value.ToString(), c.second) << c.first;
+}
+
+
+// The formulas inside the ranges of SUBTOTAL and AGGREGATE keep their own results: the hidden rows,
+// error values and nested subtotals that those functions pass over are passed over only in their
+// own ranges, whichever cell the recalculation reaches first.
+TEST(XlsFileFunctions, FormulasInsideSubtotalRangesKeepTheirOwnResults) {
+    RegisterWorksheetFunctions();
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    for (int r = 1; r <= 3; ++r)
+        book.WriteCellValue(r, 5, -1, TCellValue::FromNumber(r));
+    Formula(book, 1, 4, 5, "=1/0");
+    book.StoreRowHidden(2, true);
+    const char *const cells[][3] = {
+        // the reader, the formula it reads, and the value both show
+        {"=SUBTOTAL(109,B1)", "=SUM(E1:E3)", "6"},
+        {"=SUBTOTAL(9,B2)", "=C2+1", "7"},
+        {"=AGGREGATE(9,6,B3)", "=SUM(E1:E4)", "#DIV/0!"},
+        {"=AGGREGATE(9,5,B4)", "=SUM(E1:E3)", "6"},
+    };
+    for (int r = 0; r < 4; ++r) {
+        Formula(book, 1, r + 1, 1, cells[r][0]);
+        Formula(book, 1, r + 1, 2, cells[r][1]);
+    }
+    Formula(book, 1, 2, 3, "=SUBTOTAL(9,E1:E3)");
+    book.Recalc(true);
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(Utf16ToUtf8(book.ReadCell(r + 1, 2).AsFormula().Value.ToString()), cells[r][2]) << cells[r][1];
+        const std::string reader = Utf16ToUtf8(book.ReadCell(r + 1, 1).AsFormula().Value.ToString());
+        EXPECT_EQ(reader, r == 2 ? "0" : cells[r][2]) << cells[r][0];
+    }
+}
+
+
+// What a recalculation keeps in its caches answers as a single evaluation of the same formula
+// does: every cached fold over the same blocks, with the options SUBTOTAL and AGGREGATE set and
+// without them, and the nearest matches of XMATCH from the lookup cache's sorted index.
+TEST(XlsFileFunctions, RecalculatedCachesAgreeWithSingleEvaluations) {
+    RegisterWorksheetFunctions();
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    for (int r = 1; r <= 12; ++r)
+        book.WriteCellValue(r, 1, -1, TCellValue::FromNumber(r * 1.5 - 4));
+    book.WriteCellValue(3, 1, -1, TCellValue::FromString(u"7"));
+    book.WriteCellValue(5, 1, -1, TCellValue::FromBoolean(true));
+    book.WriteCellValue(8, 1, -1, TCellValue::FromError(ErrDiv0));
+    Formula(book, 1, 10, 1, "=SUBTOTAL(9,A1:A2)");
+    book.WriteCellValue(12, 1, -1, TCellValue::FromNumber(3.5000000000000004)); // 3.5 in row 6, within tolerance
+    book.WriteCellValue(13, 1, -1, TCellValue::FromString(u"Kiwi"));
+    book.WriteCellValue(14, 1, -1, TCellValue::FromString(u"kiwi"));
+    book.StoreRowHidden(4, true);
+    book.StoreRowHidden(11, true);
+    std::vector<std::string> formulas;
+    for (const char *block : {"A1:A12", "A1:A7", "A9:A14", "A:A"}) {
+        for (const char *f : {"SUM", "PRODUCT", "MIN", "MAX", "MINA", "MAXA", "COUNT", "COUNTA", "AVERAGE", "AVERAGEA",
+                              "VAR", "STDEV", "VARP", "STDEVA"})
+            formulas.push_back(std::string("=") + f + "(" + block + ")");
+        for (int n : {1, 2, 3, 4, 5, 6, 7, 9, 10, 101, 102, 103, 104, 105, 106, 107, 109, 110})
+            formulas.push_back("=SUBTOTAL(" + std::to_string(n) + "," + block + ")");
+        for (int option = 0; option <= 7; ++option)
+            for (int n : {1, 2, 4, 5, 6, 9, 10})
+                formulas.push_back("=AGGREGATE(" + std::to_string(n) + "," + std::to_string(option) + "," + block + ")");
+        for (const char *key : {"-9", "0", "3.5", "4", "100", "\"a\"", "\"KIWI\"", "\"z\"", "TRUE"})
+            for (const char *mode : {"-1", "1"})
+                for (const char *order : {"1", "-1"})
+                    formulas.push_back(std::string("=XMATCH(") + key + "," + block + "," + mode + "," + order + ")");
+    }
+    std::vector<std::string> direct;
+    for (const std::string &f : formulas)
+        direct.push_back(Utf16ToUtf8(book.EvaluateFormulaAtCell(1, 5, U(f)).ToString()));
+    for (std::size_t i = 0; i < formulas.size(); ++i)
+        Formula(book, 1, static_cast<int>(i) + 1, 5, formulas[i]);
+    book.Recalc(true);
+    for (std::size_t i = 0; i < formulas.size(); ++i)
+        EXPECT_EQ(Utf16ToUtf8(book.ReadCell(static_cast<int>(i) + 1, 5).AsFormula().Value.ToString()), direct[i])
+            << formulas[i];
 }
 
 } // namespace

@@ -104,12 +104,25 @@ bool TLookupCacheValue::SmallestString(TFormulaValue &found, int &row) {
     return true;
 }
 
+namespace {
+
+// The first, in scan order, of the largest entries: the last run of entries that compare equal.
+template <class T, class C> const T &FirstOfLastRun(const std::vector<T> &items, C compare) {
+    std::size_t p = items.size() - 1;
+    while (p > 0 && compare(items[p - 1], items[p]) == 0)
+        --p;
+    return items[p];
+}
+
+} // namespace
+
 bool TLookupCacheValue::LargestString(TFormulaValue &found, int &row) {
     if (Strings.empty())
         return false;
     SortStrings();
-    found = TFormulaValue::FromString(Strings.back().Text);
-    row = Strings.back().Row;
+    const TStringAndInt &largest = FirstOfLastRun(Strings, CompareStringAndInt);
+    found = TFormulaValue::FromString(largest.Text);
+    row = largest.Row;
     return true;
 }
 
@@ -117,8 +130,9 @@ bool TLookupCacheValue::LargestNumber(TFormulaValue &found, int &row) {
     if (Numbers.empty())
         return false;
     SortNumbers();
-    found = TFormulaValue::FromNumber(Numbers.back().Number);
-    row = Numbers.back().Row;
+    const TDoubleAndInt &largest = FirstOfLastRun(Numbers, CompareDoubleAndInt);
+    found = TFormulaValue::FromNumber(largest.Number);
+    row = largest.Row;
     return true;
 }
 
@@ -152,16 +166,17 @@ template <class T, class C> int LowerBound(const std::vector<T> &items, const T 
     return lo;
 }
 
-// The position to answer with: the first of an exact run, else the insertion position (next
-// larger) or the one before it moved back to the first of its run of identical entries.
-template <class T, class C, class Same>
-int NearestPosition(const std::vector<T> &items, const T &key, bool nextLarger, C compare, Same same) {
+// The position to answer with: the first of an equal run, else the insertion position (next
+// larger) or the one before it moved back to the first of its run. Entries that compare equal
+// (texts but for case, numbers within the tolerance) are one run, so the first of them in scan
+// order answers, as the scan of the cells does.
+template <class T, class C> int NearestPosition(const std::vector<T> &items, const T &key, bool nextLarger, C compare) {
     bool exact = false;
     int p = LowerBound(items, key, compare, exact);
     if (exact || nextLarger)
         return p;
     --p;
-    while (p > 0 && same(items[p - 1], items[p]))
+    while (p > 0 && compare(items[p - 1], items[p]) == 0)
         --p;
     return p;
 }
@@ -185,8 +200,7 @@ void TLookupCacheValue::LookupNearest(const TFormulaValue &key, bool nextLarger,
         }
         SortNumbers();
         TDoubleAndInt probe{key.ToSingle().Number, 0};
-        int p = NearestPosition(Numbers, probe, nextLarger, CompareDoubleAndInt,
-                                [](const TDoubleAndInt &a, const TDoubleAndInt &b) { return a.Number == b.Number; });
+        int p = NearestPosition(Numbers, probe, nextLarger, CompareDoubleAndInt);
         if (p < 0)
             notFound();
         else if (p < static_cast<int>(Numbers.size())) {
@@ -204,8 +218,7 @@ void TLookupCacheValue::LookupNearest(const TFormulaValue &key, bool nextLarger,
         }
         SortStrings();
         TStringAndInt probe{key.AsString(), 0};
-        int p = NearestPosition(Strings, probe, nextLarger, CompareStringAndInt,
-                                [](const TStringAndInt &a, const TStringAndInt &b) { return a.Text == b.Text; });
+        int p = NearestPosition(Strings, probe, nextLarger, CompareStringAndInt);
         if (p < 0) {
             if (!LargestNumber(found, row))
                 notFound();

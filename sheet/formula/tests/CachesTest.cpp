@@ -4,6 +4,7 @@
 #include "sheet/formula/calc/AggregateCache.h"
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/LookupCache.h"
+#include "sheet/model/core/FormulaSymbols.h"
 
 using namespace sheet;
 
@@ -86,6 +87,90 @@ TEST(CachesTest, LookupSpansRecordFirstRowsAndAnswerNearestValues) {
     cache.RecordScannedCell(untracked, false, 2, TFormulaValue::FromNumber(4), 2);
     cache.DropUntrackedEntry(untracked);
     EXPECT_EQ(cache.CachedScanEnd(untracked), 0);
+}
+
+// Every step of the nearest-value search over a span holding numbers, texts and booleans, and over
+// spans holding only some of those kinds: the kinds are ordered numbers < texts < FALSE < TRUE.
+TEST(CachesTest, NearestValuesFollowTheOrderOfASortedColumn) {
+    TLookupCache cache;
+    auto record = [&](const TLookupCacheKey &key, std::initializer_list<TFormulaValue> values) {
+        int row = 1;
+        for (const TFormulaValue &v : values) {
+            cache.RecordScannedCell(key, true, row, v, row);
+            ++row;
+        }
+    };
+    using V = TFormulaValue;
+    // Recorded in this order: rows 1..7.
+    const TLookupCacheKey all = MakeLookupCacheKey(1, 1, 1, 30, 1, false);
+    record(all, {V::FromNumber(5), V::FromString(u"m"), V::FromNumber(1), V::FromString(u"c"), V::FromBoolean(true),
+                 V::FromBoolean(false), V::FromError(ErrNA)});
+    const TLookupCacheKey numbers = MakeLookupCacheKey(2, 1, 1, 30, 1, false);
+    record(numbers, {V::FromNumber(3), V::FromNumber(7)});
+    const TLookupCacheKey texts = MakeLookupCacheKey(3, 1, 1, 30, 1, false);
+    record(texts, {V::FromString(u"k"), V::FromBoolean(true)});
+    const TLookupCacheKey onlyTrue = MakeLookupCacheKey(4, 1, 1, 30, 1, false);
+    record(onlyTrue, {V::FromBoolean(true)});
+    // Texts equal but for case are one run: the first recorded answers.
+    const TLookupCacheKey cased = MakeLookupCacheKey(6, 1, 1, 30, 1, false);
+    record(cased, {V::FromString(u"Pear"), V::FromString(u"pear"), V::FromString(u"PEAR")});
+    struct TCase {
+        const TLookupCacheKey *Key;
+        TFormulaValue Value;
+        bool NextLarger;
+        int Row;
+    };
+    const TCase cases[] = {
+        {&all, V::FromNumber(5), false, 1},      // exact
+        {&all, V::FromNumber(3), false, 3},      // the number below
+        {&all, V::FromNumber(3), true, 1},       // the number above
+        {&all, V::FromNumber(0), false, -1},     // nothing below the smallest number
+        {&all, V::FromNumber(9), true, 4},       // past the numbers: the smallest text
+        {&all, V::FromString(u"C"), false, 4},   // texts ignore case
+        {&all, V::FromString(u"e"), false, 4},
+        {&all, V::FromString(u"e"), true, 2},
+        {&all, V::FromString(u"a"), false, 1},   // before the texts: the largest number
+        {&all, V::FromString(u"z"), true, 6},    // past the texts: FALSE
+        {&all, V::FromBoolean(false), true, 6},  // recorded: its own row
+        {&all, V::FromBoolean(true), false, 5},
+        {&all, V::FromError(ErrNA), false, -1},  // an error key is never near anything
+        {&all, V(), true, -1},                   // nor is an empty one
+        {&numbers, V::FromNumber(9), true, -1},  // past the numbers with nothing after them
+        {&numbers, V::FromString(u"a"), false, 2}, // no texts: the largest number
+        {&numbers, V::FromString(u"a"), true, -1},
+        {&numbers, V::FromBoolean(true), false, 2}, // no booleans, no texts: the largest number
+        {&numbers, V::FromBoolean(false), false, 2},
+        {&numbers, V::FromBoolean(false), true, -1},
+        {&texts, V::FromNumber(1), false, -1},   // no numbers
+        {&texts, V::FromNumber(1), true, 1},     // the smallest text
+        {&texts, V::FromString(u"z"), true, 2},  // past the texts, no FALSE: TRUE
+        {&texts, V::FromBoolean(false), false, 1}, // FALSE not recorded: the largest text
+        {&texts, V::FromBoolean(false), true, 2},  // or TRUE
+        {&onlyTrue, V::FromNumber(1), true, 1},  // no numbers nor texts: TRUE
+        {&onlyTrue, V::FromString(u"a"), false, -1},
+        {&onlyTrue, V::FromBoolean(false), false, -1},
+        {&cased, V::FromString(u"q"), false, 1},
+        {&cased, V::FromString(u"o"), true, 1},
+    };
+    for (const TCase &c : cases) {
+        TFormulaValue found;
+        int row = 0;
+        cache.FindCachedNearest(*c.Key, c.Value, c.NextLarger, found, row);
+        EXPECT_EQ(row, c.Row) << "case " << (&c - cases);
+    }
+    // An error enters the first rows; a span of six rows is recorded, one of five is not.
+    int row = 0;
+    EXPECT_TRUE(cache.TryCachedRow(all, V::FromError(ErrNA), row));
+    EXPECT_EQ(row, 7);
+    const TLookupCacheKey six = MakeLookupCacheKey(5, 1, 1, 6, 1, false), five = MakeLookupCacheKey(5, 1, 1, 5, 1, false);
+    cache.RecordScannedCell(six, false, 1, V::FromNumber(1), 1);
+    cache.RecordScannedCell(five, false, 1, V::FromNumber(1), 1);
+    EXPECT_TRUE(cache.TryCachedRow(six, V::FromNumber(1), row));
+    EXPECT_FALSE(cache.TryCachedRow(five, V::FromNumber(1), row));
+    EXPECT_EQ(row, -1);
+    // Scans in the other direction keep an entry of their own.
+    EXPECT_FALSE(cache.TryCachedRow(MakeLookupCacheKey(5, 1, 1, 6, 1, true), V::FromNumber(1), row));
+    EXPECT_EQ(cache.CachedScanEnd(MakeLookupCacheKey(5, 1, 1, 6, 1, true)), 0);
 }
 
 } // namespace

@@ -233,6 +233,11 @@ TCellValue TMemoryWorkbook::CellValueFor(int sheet, int row, int col, const TCel
         if (!state) {
             own = std::make_unique<TCalcState>();
             state = own.get();
+        } else if (state->IgnoreHiddenRows || state->IgnoreErrorValues || state->IgnoreNestedSubtotals) {
+            // As the file object: the options of a SUBTOTAL or AGGREGATE stop at the formulas in its ranges.
+            own = TCalcState::CopyState(*state);
+            own->IgnoreHiddenRows = own->IgnoreErrorValues = own->IgnoreNestedSubtotals = false;
+            state = own.get();
         }
         if (state->ShouldStop()) {
             formula.Result = TSingleFormulaValue::FromError(ErrNA);
@@ -249,6 +254,10 @@ TCellValue TMemoryWorkbook::CellValueFor(int sheet, int row, int col, const TCel
             throw;
         }
         formula.Calculating = false;
+        if (own && calcState) {
+            calcState->CircularRefMet = calcState->CircularRefMet || own->CircularRefMet;
+            calcState->Aborted = calcState->Aborted || own->Aborted;
+        }
         TCellValue result;
         FormulaValueToCellValue(value, result);
         CellValueToSingleFormulaValue(result, formula.Result);

@@ -88,6 +88,34 @@ TEST_F(ParserTest, GoodTextsGiveTheirTokensInReversePolishOrder) {
         {"=1<2>=3", "1 2 < 3 >="},
         {"=-A1%^2", "A1v u- % 2 ^"},
         {"={1, 2 ;3,4}", "array2x2"},
+        {"=+1", "1 u+"},
+        {"=-+-1", "1 u- u+ u-"},
+        {"=#NULL!", "err0"},
+        {"=#div/0!", "err7"},
+        {"=#VALUE!", "err15"},
+        {"=#NAME?", "err29"},
+        {"=#NUM!", "err36"},
+        {"=#GETTING_DATA", "err43"},
+        {"=true", "TRUE"},
+        {"=False", "FALSE"},
+        {"=TRUE()", "TRUE/0v"},
+        {"=.5", "0.5"},
+        {"=1e3", "1000"},
+        {"=2.5E-1", "0.25"},
+        {"=a1", "A1v"},
+        {"=$A:$B", "$A$1:$B$1048576v"},
+        {"=$3:$4", "$A$3:$XFD$4v"},
+        {"=SUM(A1 ,B1)", "A1 B1 SUM/2v"},
+        {"=SUM(A1, B1)", "A1 sp0:1 B1 SUM/2v"},
+        {"=SUM(A1 )", "A1 sp4:1 SUM/1v"},
+        {"=A1:B2 B1:C3:D4", "A1:B2 B1:C3 isect D4 range"},
+        {"=(A1:B2) (B1:C3)", "A1:B2 () B1:C3 () isect"},
+        {"=1\r\n+2", "1 2 sp1:1 +"},
+        {"=SUM(Name1)", "name1 SUM/1v"},
+        {"=Sheet1:Sheet2!A1", "x2!A1"},
+        {"={-1,\"a\"\"b\";TRUE,#N/A}", "array2x2"},
+        {"=\"\"", "\"\""},
+        {"=IF(1,,)", "1 miss miss IF/3v"},
     };
     for (const TParseCase &c : cases)
         EXPECT_EQ(Dump(c.Text), c.Tokens) << c.Text;
@@ -108,6 +136,16 @@ TEST_F(ParserTest, BadTextsRaiseTheirCoreError) {
         {"=Sheet9!A1", 9},  {"=ROUND(1,2,3)", 19},
         {"=A1048577", 13},  {"=XFD1048577", 13},
         {"=Sales[[Region]][Amount]", 14},
+        {"=A1==B1", 14},    {"=1)", 14},
+        {"=(1))", 14},      {"=1 2", 14},
+        {"=1E", 13},        {"=_xlfn.STDEV.S(1,2)", 24},
+        {"=SUM(1,", 20},    {"=SUM(1;2)", 14},
+        {"={1,2", 17},      {"={\"a\"b\"}", 12},
+        {"={1;2,3}", 102},  {"={#N/A!}", 105},
+        {"=#NUL", 13},      {"=#", 13},
+        {"='Sheet2!A1", 12}, {"=[Book", 12},
+        {"={=1}", 208},      {"{=1", 20},
+        {"=SUM(A1:)", 14},  {"=A1:", 20},
     };
     for (const auto &[text, code] : cases)
         EXPECT_EQ(ErrorOf(U16(text)), code) << text;
@@ -162,6 +200,22 @@ TEST_F(ParserTest, R1C1TextsAreReadRelativeToTheFormulaCell) {
     c.SetBaseCell(4, 2);
     c.Parse();
     EXPECT_EQ(DumpTokens(*c.DetachResult()), "$A$1v C6v + B5v + $A$2:$XFD$2v +");
+    // From the first cell: offsets before the first row or column wrap round to the last ones.
+    const TParseCase fromA1[] = {
+        {"=R[-1]C", "A1048576v"},
+        {"=RC[-1]", "XFD1v"},
+        {"=RC", "A1v"},
+        {"=r1c1", "$A$1v"},
+        {"=C3", "$C$1:$C$1048576v"},
+        {"=R[1]C[1]:R[2]C[2]", "B2:C3v"},
+        {"=SUM(R1C1:R2C1)", "$A$1:$A$2 SUM/1v"},
+    };
+    for (const TParseCase &t : fromA1) {
+        TFormulaConvertTextToInternal a(&Book, 1, U16(t.Text));
+        a.SetBaseCell(0, 0);
+        a.Parse();
+        EXPECT_EQ(DumpTokens(*a.DetachResult()), t.Tokens) << t.Text;
+    }
 }
 
 TEST_F(ParserTest, AReferenceEndsWhereANameCouldNotGoOn) {
@@ -263,6 +317,16 @@ TEST_F(ParserTest, TextsAreWrittenBackAsTyped) {
                            "=1.5",
                            "={1,2;3,4}",
                            "=Sales[Amount]",
+                           "=Sales[]",
+                           "=Sales[#All]",
+                           "=Sales[[#Headers],[Region]]",
+                           "=Sales[[#Headers], [Region]]",
+                           "=Sales[ [#Data],[Amount] ]",
+                           "=Sales[[Region]:[Amount]]",
+                           "=Sales[[#Headers],[#Data],[Region]:[Amount]]",
+                           "=Sales[@Amount]",
+                           "=Sales[@[Region]:[Amount]]",
+                           "=SUM(Sales[#Totals])",
                            "=Name1:Name2",
                            "=CALL(\"lib\",\"fn\")",
                            "=1E+20",

@@ -57,6 +57,10 @@ TEST_F(DynamicArrayFunctionsTest, XMatch) {
         {"=XMATCH(\"b*\",I1:K1,2,-1)", "3"},
         {"=XMATCH(4.5,F1:F10,-1)", "4"},
         {"=XMATCH(4.5,F1:F10,1)", "5"},
+        // A value equal to the key within the comparison's tolerance is the nearest one.
+        {"=XMATCH(9.999999999999998,{7,10,3},-1)", "2"},
+        {"=XMATCH(9.999999999999998,{7,10,30},1)", "2"},
+        {"=XMATCH(10.000000000000002,{7,10,3},1)", "2"},
         {"=XMATCH(4.5,F1:F10)", "#N/A"},
         {"=XMATCH(9,F1:F10,0,2)", "9"},
         {"=XMATCH(3,{5,4,3,2,1},0,-2)", "3"},

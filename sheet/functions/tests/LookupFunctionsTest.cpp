@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "sheet/functions/WorksheetFunctions.h"
+#include "sheet/model/core/FormulaSymbols.h"
 
 using namespace sheet;
 
@@ -177,6 +178,58 @@ TEST(LookupCacheTest, ExactVLookupsShareOneScanPerRecalculation) {
     EXPECT_LT(cached, 2 * rows + 3 + 3 * count);
     EXPECT_GT(uncached, 4 * rows);
     EXPECT_EQ(book.LookupCache(), nullptr);
+}
+
+// The next smaller and next larger matches of XMATCH and XLOOKUP answer the same inside a
+// recalculation, where the lookup cache answers from its sorted index, as a scan of the cells does:
+// over unsorted numbers with repeats, texts of mixed case, booleans, gaps and an error, for keys of
+// every kind, from both ends.
+TEST(LookupCacheTest, NearestMatchesAgreeWithAndWithoutTheCache) {
+    RegisterWorksheetFunctions();
+    TMemoryWorkbook book(1);
+    const TCellValue column[] = {
+        TCellValue::FromNumber(7),      TCellValue::FromString(u"pear"), TCellValue::FromNumber(3),
+        TCellValue(),                   TCellValue::FromNumber(7),       TCellValue::FromBoolean(true),
+        TCellValue::FromString(u"Apple"), TCellValue::FromNumber(-2),    TCellValue::FromError(ErrDiv0),
+        TCellValue::FromString(u"apple"), TCellValue::FromNumber(3.5),   TCellValue::FromBoolean(false),
+        TCellValue::FromString(u"kiwi"), TCellValue::FromNumber(10),     TCellValue::FromNumber(3),
+        TCellValue::FromNumber(10.000000000000002), // equal to 10 within the comparison's tolerance
+    };
+    const int rows = static_cast<int>(std::size(column));
+    for (int r = 1; r <= rows; ++r)
+        book.SetCell(1, r, 1, column[r - 1]);
+    const char *keys[] = {"-5", "-2", "0", "3", "3.2", "7", "8", "10", "11", "9.999999999999998", "Z1", "\"a\"", "\"APPLE\"", "\"b\"",
+                          "\"kiwi\"", "\"zz\"", "TRUE", "FALSE"};
+    std::vector<std::u16string> formulas;
+    for (const char *key : keys)
+        for (const char *mode : {"-1", "1"}) {
+            formulas.push_back(Utf16("=XMATCH(" + std::string(key) + ",A1:A16," + mode + ")"));
+            formulas.push_back(Utf16("=XMATCH(" + std::string(key) + ",A1:A16," + mode + ",-1)"));
+            formulas.push_back(Utf16("=XLOOKUP(" + std::string(key) + ",A1:A16,A1:A16,\"none\"," + mode + ")"));
+        }
+    for (const char *key : {"Z1", "3", "\"APPLE\""}) // exact, as the first rows answer
+        formulas.push_back(Utf16("=XMATCH(" + std::string(key) + ",A1:A16,0)"));
+    std::vector<std::string> direct;
+    for (const std::u16string &f : formulas)
+        direct.push_back(Utf8(book.Evaluate(f, 1, 1, 3).ToString()));
+    for (std::size_t i = 0; i < formulas.size(); ++i)
+        book.SetFormula(1, static_cast<int>(i) + 1, 3, formulas[i]);
+    book.Recalc();
+    for (std::size_t i = 0; i < formulas.size(); ++i) {
+        TFormulaValue v;
+        CellValueToFormulaValue(book.GetCell(1, static_cast<int>(i) + 1, 3), v);
+        EXPECT_EQ(Utf8(v.ToString()), direct[i]) << Utf8(formulas[i]);
+    }
+    // The scan's own answers: nothing below the smallest number; texts equal but for case answer
+    // with the first met, from either end.
+    EXPECT_EQ(direct[0], "#N/A"); // XMATCH(-5,...,-1)
+    EXPECT_EQ(direct[3], "8");    // XMATCH(-5,...,1): -2 in row 8
+    EXPECT_EQ(direct[13 * 6], "7");      // XMATCH("b",...,-1): Apple in row 7
+    EXPECT_EQ(direct[13 * 6 + 1], "10"); // from the end: apple in row 10
+    EXPECT_EQ(direct[8 * 6], "14");      // XMATCH(11,...,-1): 10 in row 14, before its near twin
+    EXPECT_EQ(direct[8 * 6 + 1], "16");  // from the end: the twin in row 16
+    EXPECT_EQ(direct[9 * 6], "14");      // a key equal to 10 within the tolerance is its nearest value
+    EXPECT_EQ(direct[9 * 6 + 3], "14");
 }
 
 // A write during a recalculation drops what the cache learnt, so a later lookup sees the new value.

@@ -147,4 +147,34 @@ TEST_F(OrderStatFunctionsTest, SubtotalFunctionNumberEdges) {
     EXPECT_TRUE(Book.Unsupported.empty());
 }
 
+// A value written as the first argument of SMALL or LARGE is a list of one: a text or boolean
+// counts as the number it reads as, any other text is #VALUE!, and only k = 1 finds it.
+TEST_F(OrderStatFunctionsTest, ASingleValueIsAListOfOne) {
+    CheckAll({
+        {"=LARGE(5,1)", "5"},
+        {"=LARGE(5,2)", "#NUM!"},
+        {"=LARGE(\"5\",1)", "5"},
+        {"=SMALL(TRUE,1)", "1"},
+        {"=SMALL(\"a\",1)", "#VALUE!"},
+        {"=SMALL(\"a\",2)", "#NUM!"},
+        {"=SMALL(\"\",1)", "#VALUE!"},
+        {"=LARGE(NA(),1)", "#N/A"},
+        {"=SMALL(G1:G4,1)", "1"},
+    });
+}
+
+// The formulas inside a SUBTOTAL's range keep their own results: the hidden row and the nested
+// subtotals it passes over are passed over only in its own range.
+TEST_F(OrderStatFunctionsTest, SubtotalLeavesTheFormulasItReadsTheirOwnResults) {
+    Book.SetFormula(1, 1, 52, u"=SUM(G1:G4)");
+    Book.SetFormula(1, 2, 52, u"=SUBTOTAL(9,G1:G4)");
+    Book.SetFormula(1, 3, 52, u"=AZ2+1");
+    CheckAll({
+        {"=SUBTOTAL(109,AZ1)", "10"},
+        {"=SUBTOTAL(9,AZ3)", "11"},
+        {"=SUBTOTAL(9,AZ1:AZ3)", "21"},
+        {"=AZ1+AZ3", "21"},
+    });
+}
+
 } // namespace

@@ -37,6 +37,11 @@ TEST_F(SumProductFunctionsTest, SumProduct) {
         // Same written size, rows offset: the shapes agree although the used rows differ.
         {"=SUMPRODUCT(A1:A1000,G2:G1001)", "14"},
         {"=SUMPRODUCT(A1:A3,A1:A4)", "#VALUE!"},
+        // One area an argument: a union is refused, as is a reference over two sheets.
+        {"=SUMPRODUCT((A1:A2,A4:A5))", "#VALUE!"},
+        {"=SUMPRODUCT(A1:A2,(A4:A5,A1))", "#VALUE!"},
+        {"=SUMPRODUCT(Sheet1:Sheet2!A1:A2)", "#REF!"},
+        {"=SUMPRODUCT((A1:A2))", "3"},
     });
 }
 

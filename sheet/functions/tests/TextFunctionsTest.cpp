@@ -137,7 +137,16 @@ TEST_F(TextFunctionsTest, CodesAndCharacters) {
         {"=CODE(CHAR(127))", "127"},
         {"=LEN(CHAR(0))", "1"},
         {"=CODE(\"€\")", "128"},
+        {"=CODE(CHAR(129))", "129"},
+        {"=CODE(CHAR(157))", "157"},
+        {"=CODE(CHAR(160))", "160"},
+        {"=CODE(CHAR(255))", "255"},
+        {"=CODE(\"\u03b1\")", "63"},
+        {"=CODE(\"\u0100\")", "63"},
+        {"=CODE(MID(\"a\U0001F600\",2,1))", "63"},
     });
+    for (int n = 1; n <= 255; ++n)
+        EXPECT_EQ(Show("=CODE(CHAR(" + std::to_string(n) + "))"), std::to_string(n));
     EXPECT_EQ(Utf8(Eval("=CHAR(128)").ToString()), "€");
     EXPECT_EQ(Show("=CHAR({65,300})"), "{(A, #VALUE!)}");
 }

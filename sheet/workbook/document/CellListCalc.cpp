@@ -1,5 +1,6 @@
 // What the formula engine reads of the cell list while it calculates, and formula texts evaluated,
 // rendered or resolved as if they stood in a cell.
+#include <memory>
 #include <optional>
 
 #include "sheet/formula/calc/CalcState.h"
@@ -46,7 +47,21 @@ TCellValue TCellList::CalcEntryValue(int sheet, int row, const TCell &entry, TEx
             state->WhatIfFormulas->push_back(formula);
     }
     TCalcState local;
-    formula->Compute(file, FFormulaCache.CalcStamp(), sheet, state ? *state : local);
+    TCalcState *own = state ? state : &local;
+    // The options a SUBTOTAL or AGGREGATE sets for its own ranges do not reach the formulas inside
+    // them: such a formula is calculated as it stands, since its result is kept and shown.
+    std::unique_ptr<TCalcState> copy;
+    if (state && formula->CalcStamp() != FFormulaCache.CalcStamp() &&
+        (state->IgnoreHiddenRows || state->IgnoreErrorValues || state->IgnoreNestedSubtotals)) {
+        copy = TCalcState::CopyState(*state);
+        copy->IgnoreHiddenRows = copy->IgnoreErrorValues = copy->IgnoreNestedSubtotals = false;
+        own = copy.get();
+    }
+    formula->Compute(file, FFormulaCache.CalcStamp(), sheet, *own);
+    if (copy) {
+        state->CircularRefMet = state->CircularRefMet || copy->CircularRefMet;
+        state->Aborted = state->Aborted || copy->Aborted;
+    }
     return SingleFormulaValueToCellValue(formula->CurrentResult());
 }
 
