@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -187,6 +188,54 @@ TEST(DefinitionRoads, ARemoteServerThatIsGoneIsSaidAndNotAskedForAgain) {
     EXPECT_TRUE(reader.FbSourceFailed);
     EXPECT_NE(Utf16ToUtf8(reader.FErrMsg).find("cannot be opened"), std::string::npos);
     EXPECT_NE(SaveToText(reader, readerLinks).find("<connected>FALSE</connected>"), std::string::npos);
+}
+
+// One chart loading one definition after another, as the monitor program opens files: each load
+// ends the sources of the one before and opens only those its own document asks for.
+TEST(DefinitionRoads, EachLoadEndsTheSourcesOfTheOneBefore) {
+    TTempFolder temp;
+    MakeDatabase(temp.File("days.db"), false);
+    TSqliteServer server(temp.File("days.db"));
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    temp.Write("2026121911.csv", "3000,10\n");
+    auto document = [&](const std::function<void(TKvChart &, TKvChartData &)> &open) {
+        TKvChart author;
+        author.FHooks.Now = Noon;
+        TKvChartData data(author);
+        open(author, data);
+        TKvDefLinks links{&data, nullptr};
+        return SaveToText(author, links);
+    };
+    const std::string remote = document([&](TKvChart &c, TKvChartData &d) {
+        c.FODBCDSN = "*127.0.0.1:" + std::to_string(server.Port());
+        ASSERT_TRUE(d.OpenDB());
+    });
+    const std::string folder = document([&](TKvChart &c, TKvChartData &) {
+        c.FCSVPath = "%Y%M%D%H.csv";
+        c.FCSVDir = temp.Path() + "/";
+        c.FCSVSpan = 3600;
+        c.FbConnectCSV = true;
+    });
+    const std::string none = document([](TKvChart &, TKvChartData &) {});
+
+    TKvChart chart;
+    chart.FHooks.Now = Noon;
+    TKvChartData data(chart);
+    data.Clock = Noon;
+    TKvDefLinks links{&data, nullptr};
+    ASSERT_TRUE(LoadFromText(chart, links, remote).Ok);
+    EXPECT_TRUE(data.IsConnectDB());
+    EXPECT_FALSE(chart.FbConnectCSV);
+    ASSERT_TRUE(LoadFromText(chart, links, folder).Ok);
+    EXPECT_FALSE(data.IsConnectDB());
+    EXPECT_TRUE(chart.FbConnectCSV);
+    ASSERT_TRUE(LoadFromText(chart, links, remote).Ok);
+    EXPECT_TRUE(data.IsConnectDB());
+    EXPECT_FALSE(chart.FbConnectCSV);
+    ASSERT_TRUE(LoadFromText(chart, links, none).Ok);
+    EXPECT_FALSE(data.IsConnectDB());
+    EXPECT_FALSE(chart.FbConnectCSV);
+    EXPECT_NE(SaveToText(chart, links).find("<connected>FALSE</connected>"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, DefinitionRoadsTest,
