@@ -81,8 +81,16 @@ std::string TFormSumm::PointExpName(const TPointItem1 &P, int slot) const {
 }
 
 void TFormSumm::Timer1Timer() {
-    if (!FbStarted || !fData)
+    // A box that a scan shows (a lost database) runs the event loop, where this timer goes on
+    // ticking: such a tick finds the scan lock held by its own thread and must not scan; the
+    // first tick after the box does.
+    if (!FbStarted || !fData || fbInScan)
         return;
+    fbInScan = true;
+    struct TScanEnd {
+        bool &inScan;
+        ~TScanEnd() { inScan = false; }
+    } scanEnd{fbInScan};
     const TDBDef &db = *fData->fDbDef;
     // 1. Silence expiry.
     if (fbSilentVisible && fbSilentDown && fData->fiSilent > 0 && fdwSilent != 0 &&
