@@ -138,8 +138,9 @@ TEST_F(EngineTest, LostDatabaseIsReconnectedThroughTheDialog) {
 }
 
 // The box of a lost database is shown inside the scan and runs the event loop, where the scan
-// timer goes on ticking: those ticks scan nothing while the box is open (the scan holds the
-// engine's tables), and the scan after the box runs as usual.
+// timer goes on ticking and the host may acknowledge: those ticks scan nothing while the box is
+// open (the scan holds the engine's tables), an acknowledgement is written at once, and the scan
+// after the box runs as usual.
 TEST_F(EngineTest, TimerTicksWhileTheLostDatabaseBoxIsOpenDoNotScanAgain) {
     Tags("T1,double,0\nTxt,text,x\n");
     TKevDocument doc = KvLogDocument(RemoteDatabase(KvLogSchema));
@@ -154,6 +155,8 @@ TEST_F(EngineTest, TimerTicksWhileTheLostDatabaseBoxIsOpenDoNotScanAgain) {
         QEventLoop loop;
         QTimer::singleShot(450, &loop, &QEventLoop::quit);
         loop.exec();
+        // The host acknowledges through the control meanwhile.
+        Engine->WriteAckTags({});
         return IDCANCEL;
     });
     Write("T1", 60);
