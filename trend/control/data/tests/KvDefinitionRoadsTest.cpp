@@ -8,8 +8,8 @@
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvTime.h"
-#include "trend/control/data/KvChartData.h"
 #include "trend/control/data/KvChartDB.h"
+#include "trend/control/data/KvChartData.h"
 #include "trend/control/document/KvTrendDef.h"
 
 #include <gtest/gtest.h>
@@ -132,8 +132,7 @@ TEST_P(DefinitionRoadsTest, ASavedOpenSourceIsOpenedAgainWithItsHistory) {
     const std::string saved = Temp.Read("a.kdt");
     const bool folder = GetParam().Kind == rkCsvFolder;
     EXPECT_NE(saved.find("<ODBCDSN>" + Source + "</ODBCDSN>"), std::string::npos);
-    EXPECT_NE(saved.find(folder ? "<ConnectCSV>TRUE</ConnectCSV>" : "<connected>TRUE</connected>"),
-              std::string::npos);
+    EXPECT_NE(saved.find(folder ? "<ConnectCSV>TRUE</ConnectCSV>" : "<connected>TRUE</connected>"), std::string::npos);
 
     TKvChart reader;
     Prepare(reader);
