@@ -156,7 +156,7 @@ public:
     bool fbSilentVisible = false, fbSilentDown = false; // the silence button
     int fGridRowCount = 0;
     std::mutex fMutex;     // the scan lock: the scan, and the web session's deliveries
-    bool fbInScan = false; // a scan runs on the owning thread (a box it shows runs the event loop)
+    bool fbInScan = false; // the scan holds fMutex on the owning thread (a box it shows runs the event loop)
 
     // Value of a system tag entry, and setting it.
     static double SysValue(const KorCoreApiD::TCoreTagValue &tag);

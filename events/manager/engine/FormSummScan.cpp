@@ -86,11 +86,6 @@ void TFormSumm::Timer1Timer() {
     // first tick after the box does.
     if (!FbStarted || !fData || fbInScan)
         return;
-    fbInScan = true;
-    struct TScanEnd {
-        bool &inScan;
-        ~TScanEnd() { inScan = false; }
-    } scanEnd{fbInScan};
     const TDBDef &db = *fData->fDbDef;
     // 1. Silence expiry.
     if (fbSilentVisible && fbSilentDown && fData->fiSilent > 0 && fdwSilent != 0 &&
@@ -107,6 +102,11 @@ void TFormSumm::Timer1Timer() {
     // 4-25.
     {
         std::lock_guard<std::mutex> lock(fMutex);
+        fbInScan = true;
+        struct TScanEnd {
+            bool &inScan;
+            ~TScanEnd() { inScan = false; }
+        } scanEnd{fbInScan};
         try {
             if (fPointList) {
                 bool bSummDirty = false, newEvent = false, logged = false;
