@@ -235,6 +235,13 @@ TEST(DefinitionRoads, EachLoadEndsTheSourcesOfTheOneBefore) {
     EXPECT_FALSE(data.IsConnectDB());
     EXPECT_FALSE(chart.FbConnectCSV);
     EXPECT_NE(SaveToText(chart, links).find("<connected>FALSE</connected>"), std::string::npos);
+    // An empty text is an empty definition: it ends the sources too.
+    for (const std::string *before : {&remote, &folder}) {
+        ASSERT_TRUE(LoadFromText(chart, links, *before).Ok);
+        ASSERT_TRUE(LoadFromText(chart, links, "").Ok);
+        EXPECT_FALSE(data.IsConnectDB());
+        EXPECT_FALSE(chart.FbConnectCSV);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, DefinitionRoadsTest,
