@@ -116,8 +116,8 @@ std::string Slurp(const std::string &path) {
 }
 
 // The suite's own web server: a definition fetched by SRC from a page, changed and saved by
-// SaveToFile inside the page, lands under the document root as the chart's own text, once per
-// save, and the next page that names it shows the change.
+// SaveToFile inside the page or by the chart's Save button, lands under the document root as the
+// chart's own text, once per save, and the next page that names it shows the change.
 TEST(TrendWeb, OurWebServerServesAndKeepsTheDefinitionOfAPage) {
     TGateFixture gate;
     {
@@ -153,15 +153,22 @@ TEST(TrendWeb, OurWebServerServesAndKeepsTheDefinitionOfAPage) {
     ASSERT_TRUE(WaitUntil(
         [&] { return Slurp(gate.Root() + "/screens/line1.kdt").find("by its address") != std::string::npos; }, 5000));
 
+    // The chart's Save button saves the page's definition to where it came from.
+    trend->Call("SetGrapTitle", std::string("by the button"));
+    ASSERT_TRUE(trend->Chart().FHooks.SaveDefinition);
+    trend->Chart().FHooks.SaveDefinition(trend->Chart());
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Slurp(gate.Root() + "/screens/line1.kdt").find("by the button") != std::string::npos; }, 5000));
+
     auto again = open();
-    EXPECT_EQ(again->Call("GetGrapTitle").AsText(), "by its address");
+    EXPECT_EQ(again->Call("GetGrapTitle").AsText(), "by the button");
     gate.Stop();
     // The server keeps a definition and closes without a reply: each save is posted once, not
     // taken for a failure and posted again.
     int stored = 0;
     for (const TLogLine &line : gate.Logs())
         stored += line.Text.rfind("SaveTrend ", 0) == 0;
-    EXPECT_EQ(stored, 2);
+    EXPECT_EQ(stored, 3);
 }
 
 } // namespace
