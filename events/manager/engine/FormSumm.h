@@ -155,7 +155,8 @@ public:
     std::unique_ptr<TMyLua> fLua;
     bool fbSilentVisible = false, fbSilentDown = false; // the silence button
     int fGridRowCount = 0;
-    std::mutex fMutex; // the scan lock: the scan, and the web session's deliveries
+    std::mutex fMutex;     // the scan lock: the scan, and the web session's deliveries
+    bool fbInScan = false; // the scan holds fMutex on the owning thread (a box it shows runs the event loop)
 
     // Value of a system tag entry, and setting it.
     static double SysValue(const KorCoreApiD::TCoreTagValue &tag);

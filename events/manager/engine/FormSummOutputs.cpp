@@ -202,6 +202,11 @@ void TFormSumm::ProcessCountQueue(std::deque<uint32_t> &queue, int delaySec, int
 }
 
 void TFormSumm::WriteAckTags(const std::vector<TPointItem1 *> &points) {
+    // Asked from the event loop of a box that a scan of this thread shows: the scan holds the lock.
+    if (fbInScan) {
+        WriteAckTagsLocked(points);
+        return;
+    }
     std::lock_guard<std::mutex> lock(fMutex);
     WriteAckTagsLocked(points);
 }

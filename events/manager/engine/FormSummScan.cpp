@@ -81,7 +81,10 @@ std::string TFormSumm::PointExpName(const TPointItem1 &P, int slot) const {
 }
 
 void TFormSumm::Timer1Timer() {
-    if (!FbStarted || !fData)
+    // A box that a scan shows (a lost database) runs the event loop, where this timer goes on
+    // ticking: such a tick finds the scan lock held by its own thread and must not scan; the
+    // first tick after the box does.
+    if (!FbStarted || !fData || fbInScan)
         return;
     const TDBDef &db = *fData->fDbDef;
     // 1. Silence expiry.
@@ -99,6 +102,11 @@ void TFormSumm::Timer1Timer() {
     // 4-25.
     {
         std::lock_guard<std::mutex> lock(fMutex);
+        fbInScan = true;
+        struct TScanEnd {
+            bool &inScan;
+            ~TScanEnd() { inScan = false; }
+        } scanEnd{fbInScan};
         try {
             if (fPointList) {
                 bool bSummDirty = false, newEvent = false, logged = false;

@@ -442,6 +442,18 @@ void ResetLiveState(TKvChart &chart) {
     chart.FSelRow = 0;
 }
 
+// Ends the live link, the data logger, the database and the CSV folder of the chart: a new
+// definition connects only what its own document asks for.
+void EndConnections(TKvChart &chart, const TKvDefLinks &links) {
+    if (links.ConnectLive)
+        links.ConnectLive(false);
+    if (chart.FHooks.ConnectLogger)
+        chart.FHooks.ConnectLogger(chart, false);
+    if (links.Data)
+        links.Data->DisconnectDB();
+    chart.FbConnectCSV = chart.FbConnectCSV2 = false;
+}
+
 void PostProcess(TKvChart &chart, const TKvDefLinks &links, TLoadState &st) {
     chart.SetPanel1();
     if (chart.fbLineCurFix) {
@@ -540,14 +552,7 @@ TKvDefLoadResult LoadDefinition(TKvChart &chart, const TKvDefLinks &links, bool 
         return result;
     }
     ResetLiveState(chart);
-    if (links.ConnectLive)
-        links.ConnectLive(false);
-    if (chart.FHooks.ConnectLogger)
-        chart.FHooks.ConnectLogger(chart, false);
-    if (links.Data)
-        links.Data->DisconnectDB();
-    // The CSV folder too: only a document that names it connects it again.
-    chart.FbConnectCSV = chart.FbConnectCSV2 = false;
+    EndConnections(chart, links);
     chart.Init();
     chart.FbLeftAxis = false;
     chart.FiRefresh = 0;
@@ -618,6 +623,8 @@ TKvDefLoadResult LoadFromText(TKvChart &chart, const TKvDefLinks &links, const s
     chart.FTBVisible = KvDefaultTBVisible;
     chart.FTBDefault = 11;
     if (text.empty()) {
+        // An empty definition, as a new document: nothing stays connected.
+        EndConnections(chart, links);
         chart.ParseTBVisible();
         chart.Init();
         TKvDefLoadResult r;

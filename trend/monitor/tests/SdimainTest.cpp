@@ -308,6 +308,22 @@ TEST(Sdimain, ASourceThatDoesNotOpenIsSaidInThePlotAndInventsNoPens) {
 
 } // namespace
 
+// A new document after one that reads a CSV folder: the folder is no longer read.
+TEST(Sdimain, ANewDocumentEndsTheCsvFolderOfTheOneBefore) {
+    TTempFolder temp;
+    temp.Write("folder.kdt", "<?xml1 version=\"1.0\" encoding=\"UTF-8\"?>\r\n<KorvaneTrendDef>\r\n"
+                             "<ConnectCSV>TRUE</ConnectCSV>\r\n<CSVFile>%Y%M%D%H.csv</CSVFile>\r\n<CSVDir>" +
+                                 temp.Path() + "/</CSVDir>\r\n<CSVSpan>3600</CSVSpan>\r\n</KorvaneTrendDef>\r\n");
+    TSDIAppForm form({temp.File("folder.kdt")});
+    form.show();
+    RunPosted();
+    EXPECT_TRUE(form.KvChart1->FbConnectCSV);
+    form.Action("FileNew1")->trigger();
+    RunPosted();
+    EXPECT_FALSE(form.KvChart1->FbConnectCSV);
+    EXPECT_TRUE(form.FFileName.empty());
+}
+
 TEST(Sdimain, ACsvFileWithDamagedRowsSaysSoOnTheStatusLineEachTimeItIsRead) {
     TTempFolder temp;
     temp.Write("plant.csv", "TIME,Flow\n2026/12/19 11:58:00,1\n2026/12/19 24:00:00,2\n2026/12/19 11:59:00,3\n");

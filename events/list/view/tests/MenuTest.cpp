@@ -3,6 +3,7 @@
 #include "GridFixture.h"
 
 #include "events/list/view/DialogEdit.h"
+#include "outside/sqliteserver/SqliteServer.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 #include "shared/services/widgets/MOStringGrid.h"
@@ -111,6 +112,29 @@ TEST_F(MenuTest, TheRecordViewShowsTheRowAndSavesThroughTheStatement) {
     Load("select * from KvLOG where ID = 19");
     Grid->fData.fSQLed = "update KvLOG set /*PARAM*/ where ID = :1 and VAL = :7";
     EXPECT_EQ(Grid->RecordViewStatement(Grid->StoredRow(1)), "update KvLOG set /*PARAM*/ where ID = 19 and VAL = NULL");
+}
+
+// The same save on a grid whose data source is the remote SQLite server, named with its port:
+// the quote the user typed reaches the row as typed.
+TEST_F(MenuTest, TheRecordViewSavesThroughTheRemoteServer) {
+    TSqliteServer server(Db);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    LogColumns();
+    Grid->fDefList[1]->fStrOption = "E10";
+    Grid->fDefList[1]->fDBCaption = "NAME";
+    Grid->fData.fDBDsn = "*127.0.0.1:" + std::to_string(server.Port());
+    Grid->fData.fSQLed = "update KvLOG set /*PARAM*/ where ID = :1;";
+    Load("select * from KvLOG where ID in (17, 18) order by ID");
+    Grid->SetRow(2);
+    Grid->DoSubClick(4);
+    TDialogEdit *view = RecordView();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->fsl2[1], "BAC");
+    view->MOStringGrid1->SetCells(1, 2, "O'NE");
+    view->Button1Click();
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(ShellValue(Db, "select NAME from KvLOG where ID = 18"), "O'NE");
+    EXPECT_TRUE(WaitFor([&] { return ColumnTexts(2).size() > 1 && ColumnTexts(2)[1] == "O'NE"; })); // requeried
 }
 
 } // namespace

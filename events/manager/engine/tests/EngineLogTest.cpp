@@ -10,6 +10,8 @@
 #include "shared/services/db/tests/PostgresServer.h"
 #include "testing/OdbcFolder.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,6 +135,42 @@ TEST_F(EngineTest, LostDatabaseIsReconnectedThroughTheDialog) {
     EXPECT_EQ(Rows("select count(*) from KvLOG"), std::vector<std::string>{"1"});
     auto log = Temp.Read("common/RyxLOG/RqUpdateLog.Log");
     EXPECT_NE(log.find("DB DISCONNECTED"), std::string::npos);
+}
+
+// The box of a lost database is shown inside the scan and runs the event loop, where the scan
+// timer goes on ticking and the host may acknowledge: those ticks scan nothing while the box is
+// open (the scan holds the engine's tables), an acknowledgement is written at once, and the scan
+// after the box runs as usual.
+TEST_F(EngineTest, TimerTicksWhileTheLostDatabaseBoxIsOpenDoNotScanAgain) {
+    Tags("T1,double,0\nTxt,text,x\n");
+    TKevDocument doc = KvLogDocument(RemoteDatabase(KvLogSchema));
+    doc.DB.emplace_back("ScanInterval", "100");
+    Engine->fbDoLog = true;
+    ASSERT_TRUE(Start(doc));
+    StopRemote();
+    int boxes = 0;
+    SetMessageBoxHandler([&](const std::string &, const std::string &, unsigned) {
+        ++boxes;
+        // As a modal box does: the events of the program run until the user answers.
+        QEventLoop loop;
+        QTimer::singleShot(450, &loop, &QEventLoop::quit);
+        loop.exec();
+        // The host acknowledges through the control meanwhile.
+        Engine->WriteAckTags({});
+        return IDCANCEL;
+    });
+    Write("T1", 60);
+    WaitSeen("T1", 60);
+    ScanAt(2000);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(Engine->fDB, nullptr);
+    EXPECT_EQ(State(0, 0).fStatus, RuleState::Raised);
+    // The scans after the box go on without the log: the event recovers.
+    Write("T1", 0);
+    WaitSeen("T1", 0);
+    ScanAt(3000);
+    EXPECT_EQ(State(0, 0).fStatus, RuleState::Normal);
+    EXPECT_EQ(boxes, 1);
 }
 
 TEST_F(EngineTest, PostgreSqlTakesTextsAtTheirLimitsAndMidnightAndARefusedRowIsSaid) {

@@ -78,13 +78,15 @@ TEST_F(ParserModeTest, TagReferencesBecomeTagCalls) {
     Tags.Insert("B");
     Tags.Insert("C");
     Tags.Insert("AA");
+    Tags.Insert("[---C]"); // the tag "-C": at most two dashes go
     TExpCompiler c(Tags, &Par, nullptr);
-    // Sorted: A, AA, B, C.
-    EXPECT_EQ(c.RewriteTags("[B] > 5"), " TAG(2,0) > 5");
-    EXPECT_EQ(c.RewriteTags("[--C] - [-C]"), " TAG(3,2) -  TAG(3,1)");
-    EXPECT_EQ(c.RewriteTags("[aa]+1"), " TAG(1,0)+1");
+    // Sorted: -C, A, AA, B, C.
+    EXPECT_EQ(c.RewriteTags("[B] > 5"), " TAG(3,0) > 5");
+    EXPECT_EQ(c.RewriteTags("[--C] - [-C]"), " TAG(4,2) -  TAG(4,1)");
+    EXPECT_EQ(c.RewriteTags("[---C]"), " TAG(0,2)");
+    EXPECT_EQ(c.RewriteTags("[aa]+1"), " TAG(2,0)+1");
     EXPECT_EQ(c.RewriteTags("no refs"), "no refs");
-    EXPECT_EQ(c.RewriteTags("[A] + [unclosed"), " TAG(0,0) + [unclosed");
+    EXPECT_EQ(c.RewriteTags("[A] + [unclosed"), " TAG(1,0) + [unclosed");
     EXPECT_EQ(c.RewriteTags("[Nope]"), " TAG(-1,0)");
 }
 

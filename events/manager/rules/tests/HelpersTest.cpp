@@ -25,6 +25,7 @@ TEST(HelpersTest, FormatPointValue) {
     for (const Case &c : cases)
         EXPECT_EQ(FormatPointValue(c.decimals, c.value), c.text) << c.decimals << " " << c.value;
     EXPECT_EQ(FormatPointValue(0, 1e200).size(), 200u); // the largest value still shown
+    EXPECT_EQ(FormatPointValue(0, std::nextafter(1e200, INFINITY)), "");
 }
 
 TEST(HelpersTest, IsNullAndBitFunctions) {

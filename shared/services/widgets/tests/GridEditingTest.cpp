@@ -125,6 +125,13 @@ TEST_F(GridEditing, CheckCellsToggleByClickAndSpace) {
     fGrid->FocusCell(colCheck, 2);
     PressKey(Qt::Key_Space);
     EXPECT_EQ(fGrid->Cells(colCheck, 2), "1");
+    // Typing on a check cell opens no editor, so its text stays "1" or "0".
+    fGrid->GridColumns()->GetItems(colCheck)->SetCanEdit(true);
+    fGrid->FocusCell(colCheck, 3);
+    PressKey(Qt::Key_F2);
+    TypeText("x");
+    EXPECT_FALSE(fGrid->Editor() && fGrid->Editor()->isVisible());
+    EXPECT_EQ(fGrid->Cells(colCheck, 3), "");
 }
 
 TEST_F(GridEditing, CheckCellsGoThroughTheOwnersTextHooks) {

@@ -131,6 +131,11 @@ TEST(ItemStatistics, ChartTypesWarnAndFollowTheSubgroupSizes) {
         {"S with one value goes on with R", KTypeS, 1, "群内の数が２個以上必要です", KTypeR, KTypeS, KGrapR},
         {"X-bar/s with five values", KTypeXbarS, 5, nullptr, KTypeXbarS, KTypeXbarS, KGrapS},
         {"X-bar/R with five values", KTypeXbarR, 5, nullptr, KTypeXbarR, KTypeXbarR, KGrapR},
+        // The limits of the second chart's kind: s from eleven values (two for the s types).
+        {"X-bar with eleven values takes s", KTypeXbar, 11, nullptr, KTypeXbar, KTypeXbar, KGrapS},
+        {"X-bar with ten values takes R", KTypeXbar, 10, nullptr, KTypeXbar, KTypeXbar, KGrapR},
+        {"R with eleven values goes on with s", KTypeR, 11, "群内の数が１１個以上あります", KTypeS, KTypeR, KGrapS},
+        {"X-bar/s with two values", KTypeXbarS, 2, nullptr, KTypeXbarS, KTypeXbarS, KGrapS},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);

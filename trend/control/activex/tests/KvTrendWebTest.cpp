@@ -2,6 +2,8 @@
 // over and fetches the definition relative to it from the web server.
 #include "TrendTestEnvironment.h"
 
+#include "GateTestSupport.h"
+
 #include "platform/com/ClientSite.h"
 #include "platform/system/Process.h"
 #include "trend/control/activex/KvTrend.h"
@@ -13,6 +15,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -101,6 +104,71 @@ TEST(TrendWeb, SaveToFileInAPagePostsTheDefinition) {
     EXPECT_NE(body.find("<GrapTitle>posted</GrapTitle>"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("trend/line2.kdt"));
     EXPECT_TRUE(trend->Chart().fFilename.empty());
+}
+
+} // namespace
+
+namespace {
+
+std::string Slurp(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The suite's own web server: a definition fetched by SRC from a page, changed and saved by
+// SaveToFile inside the page or by the chart's Save button, lands under the document root as the
+// chart's own text, once per save, and the next page that names it shows the change.
+TEST(TrendWeb, OurWebServerServesAndKeepsTheDefinitionOfAPage) {
+    TGateFixture gate;
+    {
+        auto writer = MakeAuto<TKvTrend>();
+        writer->Call("SetGrapTitle", std::string("first"));
+        gate.WriteFile("screens/page.html", "<html></html>");
+        gate.WriteFile("screens/line1.kdt", writer->Call("SaveToText").AsText());
+    }
+    ASSERT_TRUE(gate.Start());
+    const std::string base = "http://127.0.0.1:" + std::to_string(gate.Port());
+    auto open = [&] {
+        auto trend = MakeAuto<TKvTrend>();
+        auto page = std::make_shared<TFixedClientSite>(base + "/screens/page.html");
+        trend->Call("SetClientSite2", TAutoPtr<TAutoObject>(MakeAuto<TClientSiteObject>(page)));
+        trend->Put("SRC", TVariant(std::string("line1.kdt")));
+        return trend;
+    };
+
+    auto trend = open();
+    ASSERT_TRUE(trend->Chart().FbInWeb);
+    EXPECT_EQ(trend->Call("GetGrapTitle").AsText(), "first");
+    EXPECT_EQ(trend->Chart().fWebFilePath, base + "/screens/line1.kdt");
+    trend->Call("SetGrapTitle", std::string("kept by the server"));
+    // Inside a page the answer is false: the reply of the post is not looked at.
+    EXPECT_FALSE(trend->Call("SaveToFile", std::string("screens/line1.kdt")).AsBoolean());
+    const std::string sent = trend->Call("SaveToText").AsText();
+    ASSERT_TRUE(WaitUntil([&] { return Slurp(gate.Root() + "/screens/line1.kdt") == sent; }, 5000))
+        << Slurp(gate.Root() + "/screens/line1.kdt");
+
+    // The full address the page resolved names the same file.
+    trend->Call("SetGrapTitle", std::string("by its address"));
+    EXPECT_FALSE(trend->Call("SaveToFile", trend->Chart().fWebFilePath).AsBoolean());
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Slurp(gate.Root() + "/screens/line1.kdt").find("by its address") != std::string::npos; }, 5000));
+
+    // The chart's Save button saves the page's definition to where it came from.
+    trend->Call("SetGrapTitle", std::string("by the button"));
+    ASSERT_TRUE(trend->Chart().FHooks.SaveDefinition);
+    trend->Chart().FHooks.SaveDefinition(trend->Chart());
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Slurp(gate.Root() + "/screens/line1.kdt").find("by the button") != std::string::npos; }, 5000));
+
+    auto again = open();
+    EXPECT_EQ(again->Call("GetGrapTitle").AsText(), "by the button");
+    gate.Stop();
+    // The server keeps a definition and closes without a reply: each save is posted once, not
+    // taken for a failure and posted again.
+    int stored = 0;
+    for (const TLogLine &line : gate.Logs())
+        stored += line.Text.rfind("SaveTrend ", 0) == 0;
+    EXPECT_EQ(stored, 3);
 }
 
 } // namespace

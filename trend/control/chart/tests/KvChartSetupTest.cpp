@@ -121,6 +121,21 @@ TEST_F(SetupTest, ButtonGroupsHide) {
     EXPECT_TRUE(chart->m_XMoveBtn[4]->isHidden());
 }
 
+// The right scale groups keep to the chart's right edge while that leaves them at 620 or more,
+// and stand beside the range buttons below.
+TEST_F(SetupTest, RightScaleGroupsFollowTheRightEdgeDownTo620) {
+    struct {
+        int Width, Group2, Group3;
+    } rows[] = {{735, 620, 675}, {734, 735, 674}, {1000, 885, 940}};
+    for (const auto &row : rows) {
+        chart->resize(row.Width, chart->height());
+        chart->SetPanel1();
+        EXPECT_EQ(chart->fVBtns[6]->x(), row.Group2) << row.Width;
+        EXPECT_EQ(chart->fVBtns[9]->x(), row.Group3) << row.Width;
+        EXPECT_EQ(chart->fVBtns[8]->y(), 68) << row.Width;
+    }
+}
+
 TEST_F(SetupTest, StopDrawRefreshesTheGridOnChangeOnly) {
     int refreshes = 0;
     chart->FOnLineCursorChange = [&](TKvChart *, double, TDateTime, TDateTime) { ++refreshes; };
