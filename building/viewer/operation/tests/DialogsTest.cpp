@@ -154,6 +154,40 @@ TEST(UnitInterlockDialog, EmptyTextStopBoxesSteppersAndOk) {
     EXPECT_EQ(result, "COOL:16;HEAT:-16;");
 }
 
+// Forcing the thermostat off sets the shifts aside: their controls are disabled and, whatever
+// they hold, OK takes the action; a capacity of 0 is one of the four capacities.
+TEST(UnitInterlockDialog, ThermostatOffSetsTheShiftsAsideAndZeroIsACapacity) {
+    TDriven driven;
+    std::string result;
+    TDialogDriver::Expect<TUnitInterlockDialog>([](TUnitInterlockDialog &d) {
+        EXPECT_TRUE(d.Find<QWidget>("ckThermoOff")->isEnabled());
+        for (const char *shift : {"edCShift", "btnCShift1", "edHShift", "btnHShift2", "ckRKKNotBan", "lbCShift"})
+            EXPECT_FALSE(d.Find<QWidget>(shift)->isEnabled()) << shift;
+        d.Find<TEdit>("edCShift")->SetText("99");
+        d.Find<TCheckBox>("ckPower")->SetChecked(true);
+        d.Press("btnPower2");
+        d.Press("btnPower2");
+        d.Press("btnPower2");
+        EXPECT_EQ(d.Find<TEdit>("edPower")->Text(), "0");
+        d.Press("btnOK");
+        EXPECT_EQ(d.ModalResult(), mrOk);
+    });
+    TUnitInterlockDialog thermo;
+    EXPECT_TRUE(thermo.Execute("t", "THERMOOFF;", true, result));
+    EXPECT_EQ(result, "THERMOOFF;OUT:0;");
+
+    // Taking the thermostat back gives the shifts their controls again.
+    TDialogDriver::Expect<TUnitInterlockDialog>([](TUnitInterlockDialog &d) {
+        d.Find<TCheckBox>("ckThermoOff")->SetChecked(false);
+        for (const char *shift : {"edCShift", "btnCShift1", "edHShift", "btnHShift2", "ckRKKNotBan"})
+            EXPECT_TRUE(d.Find<QWidget>(shift)->isEnabled()) << shift;
+        d.Press("btnOK");
+    });
+    TUnitInterlockDialog shifts;
+    EXPECT_TRUE(shifts.Execute("t", "THERMOOFF;COOL:4;", true, result));
+    EXPECT_EQ(result, "COOL:4;HEAT:0;");
+}
+
 TEST(ScheduleDialog, NewEntriesTimesAndTheOkRule) {
     TDriven driven;
     CalendarMode = false;
