@@ -46,6 +46,8 @@ struct TForms {
     TBaPanelHost *Host = nullptr;
     std::vector<std::pair<TTreeValue, std::string>> Chosen;
     TForms() {
+        // A master keeps its view style for the next one: each test starts from the tiles.
+        WriteViewStyle(5);
         auto host = std::make_unique<TBaPanelHost>(*Master);
         Host = host.get();
         Master->SetViews(std::move(host));

@@ -61,6 +61,9 @@ std::string Archive(const std::string &basicExtra = {}) {
 class Monitor : public testing::Test {
 protected:
     void SetUp() override {
+        // Answers another test queued for dialogs that never came are not this test's.
+        TDialogDriver::Clear();
+        ClearRecordedMessages();
         setenv("KORVANE_REGISTRY_DIR", Temp.File("registry").c_str(), 1);
         std::filesystem::create_directories(Temp.File("docs"));
         Temp.Write("docs/PLANT.KVSC2", Archive());
