@@ -158,9 +158,9 @@ TEST(ClientMaster, ScreenListLinesKeepTheirNumberAndTheirDocumentType) {
                   "[screens]\n"
                   "Sched\tplant.kvsc2\tc2\tc3\t7x\tc5\tc6\tc7\tx\n"
                   "Eight\ta.kda\tc2\tc3\t1\tc5\tc6\tc7\n"
-                  "\tnameless.kda" + rest +
-                  "Old\tplant.Ksc2" + rest + "Trend\tt.kdt" + rest + "Grid\tg.KGR" + rest + "Events\te.kev" + rest +
-                  "Other\tdoc.ksc" + rest);
+                  "\tnameless.kda" +
+                      rest + "Old\tplant.Ksc2" + rest + "Trend\tt.kdt" + rest + "Grid\tg.KGR" + rest + "Events\te.kev" +
+                      rest + "Other\tdoc.ksc" + rest);
     TBaFixture fixture(TRoad::Raw, model);
     ASSERT_TRUE(fixture.Started);
     auto master = fixture.Master();
@@ -169,8 +169,8 @@ TEST(ClientMaster, ScreenListLinesKeepTheirNumberAndTheirDocumentType) {
     const struct {
         const char *Name;
         int Line, Type;
-    } screens[] = {{"Events", 6, 4}, {"Grid", 5, 3},  {"Old", 3, 5},
-                   {"Other", 7, 0},  {"Plan", 8, 1},  {"Sched", 0, 0}, {"Trend", 4, 2}};
+    } screens[] = {{"Events", 6, 4}, {"Grid", 5, 3},  {"Old", 3, 5},  {"Other", 7, 0},
+                   {"Plan", 8, 1},   {"Sched", 0, 0}, {"Trend", 4, 2}};
     ASSERT_EQ(master->ScreenList.size(), std::size(screens));
     for (size_t i = 0; i < std::size(screens); ++i) {
         EXPECT_EQ(master->ScreenList[i]->Name, screens[i].Name);
@@ -202,8 +202,11 @@ TEST(ClientMaster, GroupCaptionsAreTheMembersOnlyWhenTheyAgree) {
     ASSERT_EQ(master->State(), TKClientMas::Connected);
     const struct {
         const char *Group, *On, *Off;
-    } cases[] = {{"SAME", "開", "閉"},     {"OFFDIFF", "入れ", "切り"}, {"ONDIFF", "入れ", "切り"},
-                 {"NOON", "入れ", "切り"}, {"NONE", "入れ", "切り"}};
+    } cases[] = {{"SAME", "開", "閉"},
+                 {"OFFDIFF", "入れ", "切り"},
+                 {"ONDIFF", "入れ", "切り"},
+                 {"NOON", "入れ", "切り"},
+                 {"NONE", "入れ", "切り"}};
     for (const auto &c : cases) {
         TCGroup1 *group = master->FindGroup(c.Group);
         ASSERT_NE(group, nullptr) << c.Group;

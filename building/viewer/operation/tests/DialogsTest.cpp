@@ -561,10 +561,10 @@ TEST(ScheduleDialogChoices, SharedStateSetAndWordsOfTheGroups) {
     } cases[] = {
         {"C_0001;C_0002", {threeSpeeds, threeSpeeds, {}, {}}, speeds},
         {"C_0001;C_0002", {threeSpeeds, otherSet, {}, {}}, none},
-        {"C_0001;C_0002", {noState, threeSpeeds, {}, {}}, speeds},       // a group without a state value is passed
+        {"C_0001;C_0002", {noState, threeSpeeds, {}, {}}, speeds}, // a group without a state value is passed
         {"C_0001;C_0002", {threeSpeeds, noSet, {}, {}}, none},
         {"C_0001", {noSet, {}, {}, {}}, none},
-        {"C_0001;C_0003", {threeSpeeds, {}, std::nullopt, {}}, none},    // no status at all drops the names
+        {"C_0001;C_0003", {threeSpeeds, {}, std::nullopt, {}}, none},            // no status at all drops the names
         {"C_0001;GONE;A01;;C_0004", {threeSpeeds, {}, {}, threeSpeeds}, speeds}, // only groups count
         {"", {threeSpeeds, {}, {}, {}}, none},
     };

@@ -22,10 +22,9 @@ std::string RoundTrip(const std::string &text, const std::vector<std::string> *n
 
 TEST(OperationText, WrittenTextsComeBackUnchanged) {
     const std::vector<std::string> names{"停止", "低速", "高速"};
-    for (const char *text :
-         {"", "ON;COOL;TEMP:26;FS:HIGH;TL:28:20:24:16;", "OFF;", "AUTO;TEMP:-3;FS:LOW;AD:7;",
-          "VM:2;VV:VFLOW;AO:12.5;RK:2:0:1;", "OC:1;", "OC:0;", "CLEARFS;ST:1;SV:3;PR:4;", "SV:1;",
-          "HEAT;FS:MED;AD:0;TL:30:18:26:14;VM:4;VV:VAUTO;AO:-0.25;RK:0:1:0;ST:0;PR:0.5;"})
+    for (const char *text : {"", "ON;COOL;TEMP:26;FS:HIGH;TL:28:20:24:16;", "OFF;", "AUTO;TEMP:-3;FS:LOW;AD:7;",
+                             "VM:2;VV:VFLOW;AO:12.5;RK:2:0:1;", "OC:1;", "OC:0;", "CLEARFS;ST:1;SV:3;PR:4;", "SV:1;",
+                             "HEAT;FS:MED;AD:0;TL:30:18:26:14;VM:4;VV:VAUTO;AO:-0.25;RK:0:1:0;ST:0;PR:0.5;"})
         EXPECT_EQ(RoundTrip(text, &names), text) << text;
 }
 
