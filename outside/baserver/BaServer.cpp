@@ -185,7 +185,9 @@ std::string TBaServer::IconStream(int size) {
     used.erase(0);
     std::string body;
     for (int kind = 1; kind <= BaIconKinds; ++kind) {
-        std::string png = used.count(kind) ? KindStrip(kind, size, kind >= 201 && kind <= 204 ? 2 : 7) : "";
+        // Alarm strips blink in two frames, but the emergency stop's is one steady frame.
+        const int frames = kind == 204 ? 1 : kind >= 201 && kind <= 203 ? 2 : 7;
+        std::string png = used.count(kind) ? KindStrip(kind, size, frames) : "";
         AppendBaInt32(body, int32_t(png.size()));
         body += png;
     }

@@ -3,7 +3,7 @@
 #include "building/viewer/activex/BaConnections.h"
 #include "building/viewer/editors/CGroupSel.h"
 #include "building/viewer/link/BaMessages.h"
-#include "building/viewer/operation/FieldSplitter.h"
+#include "building/viewer/operation/DialogLaunchers.h"
 #include "building/viewer/operation/OperationDialog.h"
 #include "building/viewer/operation/PointSelectionDialog.h"
 #include "building/viewer/operation/ScheduleDialog.h"
@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QWidget>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -264,51 +263,13 @@ int32_t ShowScheDialog2(void *owner, intptr_t handle, const char *caption, const
     if (!c)
         return ScheduleDialog(owner, caption, minutes, text, nullptr, "", "");
     TKClientMas &m = *c->Master;
-    std::string run, stop;
-    std::vector<std::string> names;
     try {
         m.Refresh(false);
         m.ApplyPointStates(m.RequestCode(BaCode::PointStates));
     } catch (const std::exception &) {
     }
-    m.GetOnOffCaptions({}, run, stop);
-    std::vector<TCGroup1 *> found;
-    for (const std::string &id : SplitFields(Text(groups), ';'))
-        if (TCGroup1 *g = id.empty() ? nullptr : m.FindGroup(id))
-            found.push_back(g);
-    bool haveSet = false;
-    int32_t set = -1;
-    for (TCGroup1 *g : found) {
-        std::unique_ptr<TControlStatus> s = m.GetControlStatus({nullptr, g, nullptr});
-        if (!s || (s->MultiStateAvail == 1 && (s->StateSetId == -1 || (haveSet && s->StateSetId != set)))) {
-            names.clear();
-            break;
-        }
-        if (s->MultiStateAvail != 1 || haveSet)
-            continue;
-        haveSet = true;
-        set = s->StateSetId;
-        for (int i = 0; i < std::min(s->StateCount, int(s->StateNames.size())); ++i)
-            names.push_back(s->StateNames[size_t(i)]);
-    }
-    std::string commonRun, commonStop;
-    for (TCGroup1 *g : found) {
-        std::string on, off;
-        m.GetOnOffCaptions({nullptr, g, nullptr}, on, off);
-        if (g == found.front()) {
-            commonRun = on;
-            commonStop = off;
-        } else if (on != commonRun || off != commonStop) {
-            commonRun.clear();
-            commonStop.clear();
-            break;
-        }
-    }
-    if (!commonRun.empty() && !commonStop.empty()) {
-        run = commonRun;
-        stop = commonStop;
-    }
-    return ScheduleDialog(owner, caption, minutes, text, &names, run, stop);
+    TOperationChoices choices = ScheduleChoices(m, Text(groups));
+    return ScheduleDialog(owner, caption, minutes, text, &choices.StateNames, choices.RunCaption, choices.StopCaption);
 }
 
 void FreeString(char *text) {

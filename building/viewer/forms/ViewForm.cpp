@@ -204,6 +204,14 @@ void TViewForm::ShowContents(int code, TCGroup1 *group, TMGroupManager *node) {
     FEntries.clear();
     if (code == 2)
         node = &Master.ManagementRoot;
+    if (code != 0 || group || node) {
+        // The buttons act on the shown group until an entry is chosen: its members' captions,
+        // the server's own for anything else.
+        std::string on, off;
+        Master.GetOnOffCaptions({nullptr, group, node}, on, off);
+        btnON->setText(Q(on));
+        BtnOff->setText(Q(off));
+    }
     if (code == 1) {
         for (auto &g : Master.ControlGroups)
             FEntries.push_back({nullptr, g.get(), nullptr});

@@ -20,10 +20,10 @@ TBaTarget FindTarget(TMaster &master, const std::string &id) {
     return {nullptr, master.FindGroup(id), nullptr};
 }
 
-std::vector<std::string> Ids(const std::string &targetIds) {
+std::vector<std::string> Ids(const std::string &targetIds, char separator = ',') {
     std::vector<std::string> ids;
     std::stringstream in(targetIds);
-    for (std::string id; std::getline(in, id, ',');)
+    for (std::string id; std::getline(in, id, separator);)
         ids.push_back(id);
     return ids;
 }
@@ -68,6 +68,48 @@ TOperationChoices OperationChoices(TMaster &master, const std::string &targetIds
         if (stop.empty())
             stop = off;
         if (on != run || off != stop) {
+            run.clear();
+            stop.clear();
+            break;
+        }
+    }
+    if (!run.empty() && !stop.empty()) {
+        c.RunCaption = run;
+        c.StopCaption = stop;
+    }
+    return c;
+}
+
+TOperationChoices ScheduleChoices(TMaster &master, const std::string &groupIds) {
+    TOperationChoices c;
+    master.GetOnOffCaptions({}, c.RunCaption, c.StopCaption);
+    std::vector<TCGroup1 *> found;
+    for (const std::string &id : Ids(groupIds, ';'))
+        if (TCGroup1 *g = id.empty() ? nullptr : master.FindGroup(id))
+            found.push_back(g);
+    bool haveSet = false;
+    int32_t set = -1;
+    for (TCGroup1 *g : found) {
+        std::unique_ptr<TControlStatus> s = master.GetControlStatus({nullptr, g, nullptr});
+        if (!s || (s->MultiStateAvail == 1 && (s->StateSetId == -1 || (haveSet && s->StateSetId != set)))) {
+            c.StateNames.clear();
+            break;
+        }
+        if (s->MultiStateAvail != 1 || haveSet)
+            continue;
+        haveSet = true;
+        set = s->StateSetId;
+        for (int i = 0; i < std::min(s->StateCount, int(s->StateNames.size())); ++i)
+            c.StateNames.push_back(s->StateNames[size_t(i)]);
+    }
+    std::string run, stop;
+    for (TCGroup1 *g : found) {
+        std::string on, off;
+        master.GetOnOffCaptions({nullptr, g, nullptr}, on, off);
+        if (g == found.front()) {
+            run = on;
+            stop = off;
+        } else if (on != run || off != stop) {
             run.clear();
             stop.clear();
             break;

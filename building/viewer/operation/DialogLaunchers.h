@@ -25,3 +25,7 @@ struct TOperationChoices {
     std::string RunCaption, StopCaption;
 };
 TOperationChoices OperationChoices(TMaster &master, const std::string &targetIds);
+// What the schedule dialog offers for the control groups of a schedule entry (IDs separated by
+// ";"): the state names of their common state set, none as soon as a group has no status or
+// another set; their common run and stop words, the defaults when they differ.
+TOperationChoices ScheduleChoices(TMaster &master, const std::string &groupIds);

@@ -127,6 +127,16 @@ TEST_F(BuildingView, ExportsDrawAndFollowThePoints) {
                                     &animating),
               0);
     EXPECT_EQ(group[0], 2);
+    // A preview needs no connection: a grey placeholder, and nothing to compare a change count with.
+    uint8_t previewDesc[25] = {};
+    EXPECT_EQ(
+        Flat.DrawScaledPoint2(0, &painter, 200, 100, 0, 0, "X1", "IP", bounds, previewDesc, 1, 1, 1, 1, 0, &animating),
+        -1);
+    EXPECT_EQ(image.pixelColor(210, 110), QColor(192, 192, 192));
+    EXPECT_EQ(
+        Flat.DrawScaledPoint2(0, &painter, 200, 100, 0, 0, "X1", "IP", bounds, previewDesc, 1, 1, 0, 1, 0, &animating),
+        0)
+        << "without preview a missing connection draws nothing";
     painter.end();
     image.save(QString::fromStdString(Temp.File("flat.png")));
     if (const char *keep = std::getenv("KV_KEEP_PICTURES"))

@@ -46,6 +46,8 @@ struct TForms {
     TBaPanelHost *Host = nullptr;
     std::vector<std::pair<TTreeValue, std::string>> Chosen;
     TForms() {
+        // A master keeps its view style for the next one: each test starts from the tiles.
+        WriteViewStyle(5);
         auto host = std::make_unique<TBaPanelHost>(*Master);
         Host = host.get();
         Master->SetViews(std::move(host));
@@ -222,6 +224,50 @@ void DoubleClick(QWidget *widget, QPoint at) {
 void Snapshot(TViewForm *view, const char *name) {
     if (const char *folder = std::getenv("KV_DIALOG_SNAPSHOTS"))
         TryRenderWidgetToPng(view, std::string(folder) + "/" + name);
+}
+
+// The run and stop buttons carry the captions of what is shown: a control group's common member
+// captions, the server's own for the list of groups and for a management group.
+TEST(ViewForm, TheButtonsTakeTheCaptionsOfTheShownGroup) {
+    TBaFixture fixture(TRoad::Raw, "[points]\n"
+                                   "V-01\t弁1\tV1\t1F\t5\t1\t0\t0\t開\t閉\n"
+                                   "V-02\t弁2\tV2\t1F\t5\t1\t0\t0\t開\t閉\n"
+                                   "[groups]\n"
+                                   "VALVES\t弁\t弁\t1\t0\t0\tV-01,V-02\n"
+                                   "EMPTY\t空\t空\t1\t0\t0\t\n"
+                                   "[mgroups]\n"
+                                   "Building/1F\t2\tV-01\n"
+                                   "[settings]\n[SERVER]\nON_STR=入\nOFF_STR=切\n");
+    auto master = fixture.Master();
+    auto host = std::make_unique<TBaPanelHost>(*master);
+    TBaPanelHost *panels = host.get();
+    master->SetViews(std::move(host));
+    master->Start(false);
+    TViewForm *view = panels->ViewFormFor(nullptr);
+    ASSERT_NE(view, nullptr);
+    auto captions = [view] { return (view->OnButton()->text() + "/" + view->OffButton()->text()).toStdString(); };
+    view->resize(640, 300);
+    view->show();
+    view->ShowContents(0, master->FindGroup("VALVES"), nullptr);
+    EXPECT_EQ(captions(), "開/閉");
+    EXPECT_TRUE(view->OnButton()->isEnabled());
+    QApplication::processEvents();
+    Snapshot(view, "view-valves.png");
+    view->ShowContents(1, nullptr, nullptr);
+    EXPECT_EQ(captions(), "入/切");
+    // A chosen group with members may be set; one without members has nothing to set.
+    QTreeWidget *list = view->List();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    for (const char *name : {"弁", "空"}) {
+        list->clearSelection();
+        for (int row = 0; row < 2; ++row)
+            list->topLevelItem(row)->setSelected(list->topLevelItem(row)->text(0) == name);
+        EXPECT_EQ(view->ConfigButton()->isEnabled(), std::string(name) == "弁") << name;
+    }
+    view->ShowContents(0, master->FindGroup("VALVES"), nullptr);
+    view->ShowContents(2, nullptr, nullptr);
+    EXPECT_EQ(captions(), "入/切");
+    EXPECT_FALSE(view->OnButton()->isEnabled());
 }
 
 TEST(ViewForm, TileWidthFitsTheLongestTextOfTheWholeModel) {

@@ -148,6 +148,80 @@ TEST(ClientMaster, ChangeCountersWrapAtTheirLimits) {
     }
 }
 
+// Registered screens: each line's number counted over all lines, the document type from the
+// extension in any letter case; lines of 8 columns ("Eight", and "Short" of the plant) or without
+// a name are skipped.
+TEST(ClientMaster, ScreenListLinesKeepTheirNumberAndTheirDocumentType) {
+    std::string model = BaTestModel;
+    const std::string rest = "\tc2\tc3\t4\tc5\tc6\tc7\tx\n";
+    model.replace(model.find("[screens]\n"), 10,
+                  "[screens]\n"
+                  "Sched\tplant.kvsc2\tc2\tc3\t7x\tc5\tc6\tc7\tx\n"
+                  "Eight\ta.kda\tc2\tc3\t1\tc5\tc6\tc7\n"
+                  "\tnameless.kda" +
+                      rest + "Old\tplant.Ksc2" + rest + "Trend\tt.kdt" + rest + "Grid\tg.KGR" + rest + "Events\te.kev" +
+                      rest + "Other\tdoc.ksc" + rest);
+    TBaFixture fixture(TRoad::Raw, model);
+    ASSERT_TRUE(fixture.Started);
+    auto master = fixture.Master();
+    master->Start(false);
+    ASSERT_EQ(master->State(), TKClientMas::Connected);
+    const struct {
+        const char *Name;
+        int Line, Type;
+    } screens[] = {{"Events", 6, 4}, {"Grid", 5, 3},  {"Old", 3, 5},  {"Other", 7, 0},
+                   {"Plan", 8, 1},   {"Sched", 0, 0}, {"Trend", 4, 2}};
+    ASSERT_EQ(master->ScreenList.size(), std::size(screens));
+    for (size_t i = 0; i < std::size(screens); ++i) {
+        EXPECT_EQ(master->ScreenList[i]->Name, screens[i].Name);
+        EXPECT_EQ(master->ScreenList[i]->Kind, screens[i].Line) << screens[i].Name;
+        EXPECT_EQ(master->ScreenList[i]->ScreenType, screens[i].Type) << screens[i].Name;
+    }
+}
+
+// A control group's captions are its members' when all of them agree and neither is empty;
+// otherwise the server's defaults.
+TEST(ClientMaster, GroupCaptionsAreTheMembersOnlyWhenTheyAgree) {
+    const std::string points = "[points]\n"
+                               "P1\tp1\tp1\t1F\t0\t1\t0\t0\t開\t閉\n"
+                               "P2\tp2\tp2\t1F\t0\t1\t0\t0\t開\t閉\n"
+                               "P3\tp3\tp3\t1F\t0\t1\t0\t0\t開\t止\n"
+                               "P4\tp4\tp4\t1F\t0\t1\t0\t0\t入\t閉\n"
+                               "P5\tp5\tp5\t1F\t0\t1\t0\t0\t\t閉\n"
+                               "[groups]\n"
+                               "SAME\ts\ts\t1\t0\t0\tP1,GONE,P2\n"
+                               "OFFDIFF\ts\ts\t1\t0\t0\tP1,P3\n"
+                               "ONDIFF\ts\ts\t1\t0\t0\tP1,P4\n"
+                               "NOON\ts\ts\t1\t0\t0\tP5\n"
+                               "NONE\ts\ts\t1\t0\t0\tGONE\n"
+                               "[settings]\n[SERVER]\nON_STR=入れ\nOFF_STR=切り\n";
+    TBaFixture fixture(TRoad::Raw, points);
+    ASSERT_TRUE(fixture.Started);
+    auto master = fixture.Master();
+    master->Start(false);
+    ASSERT_EQ(master->State(), TKClientMas::Connected);
+    const struct {
+        const char *Group, *On, *Off;
+    } cases[] = {{"SAME", "開", "閉"},
+                 {"OFFDIFF", "入れ", "切り"},
+                 {"ONDIFF", "入れ", "切り"},
+                 {"NOON", "入れ", "切り"},
+                 {"NONE", "入れ", "切り"}};
+    for (const auto &c : cases) {
+        TCGroup1 *group = master->FindGroup(c.Group);
+        ASSERT_NE(group, nullptr) << c.Group;
+        std::string on = "x", off = "x";
+        master->GetOnOffCaptions({nullptr, group, nullptr}, on, off);
+        EXPECT_EQ(on + "/" + off, std::string(c.On) + "/" + c.Off) << c.Group;
+    }
+    // A point keeps its own captions, an empty one included; no target gives the defaults.
+    std::string on, off;
+    master->GetOnOffCaptions({master->FindPoint("P5"), nullptr, nullptr}, on, off);
+    EXPECT_EQ(on + "/" + off, "/閉");
+    master->GetOnOffCaptions({}, on, off);
+    EXPECT_EQ(on + "/" + off, "入れ/切り");
+}
+
 TEST(ClientMaster, RefusedServerRetriesThenConnects) {
     TApplication::Ensure();
     int port = FreeLoopbackPort();

@@ -155,6 +155,24 @@ TEST(Symbols, DescriptorResolvesOnceAndGoesStale) {
         EXPECT_GT(border.red(), 200) << second;
         EXPECT_EQ(border.green() > 200, second % 2 == 0) << second << " " << border.name().toStdString();
     }
+    // The emergency stop's strip has one frame: it shows, and nothing animates.
+    ASSERT_TRUE(fixture.Server.SetAlarm("AHU-02", 4, "非常停止"));
+    ASSERT_TRUE(WaitFor([&] { return point->Summary.Alarm == 4; }));
+    ASSERT_EQ(master->IconList(204, 60)->Images.size(), 1u);
+    for (const int64_t second : {0, 1}) {
+        master->Clock = [second] { return second * 1000 + 500; };
+        QImage frame(60, 60, QImage::Format_ARGB32);
+        frame.fill(Qt::white);
+        QPainter fp(&frame);
+        bool moving = false;
+        ASSERT_TRUE(master->DrawSymbol(fp, {point, nullptr, nullptr}, true, 0, 0, moving));
+        bool scaledMoving = false;
+        ASSERT_TRUE(master->DrawScaledSymbol(fp, {point, nullptr, nullptr}, true, 0, 0, 0.5, 0.5, 0, scaledMoving));
+        fp.end();
+        EXPECT_FALSE(moving) << second;
+        EXPECT_FALSE(scaledMoving) << second;
+        EXPECT_GT(frame.pixelColor(2, 40).red(), 200) << second;
+    }
     master->Clock = nullptr;
 }
 
@@ -188,6 +206,80 @@ TEST(Symbols, ScaledPlacementAndPreview) {
     p.end();
     if (const char *keep = std::getenv("KV_KEEP_PICTURES"))
         image.save(QString(keep) + "/ba-scaled.png");
+}
+
+// Where the placed layout puts its text block and its symbol box (measured only, in preview, at
+// half scale: a box of Trunc(66 * 0.5) = 33), and that every layout letter after the first adds a
+// line, an empty one too.
+TEST(Symbols, PlacementsPutTheTextAndTheBoxSideBySideOrStacked) {
+    TApplication::Ensure();
+    QImage image(10, 10, QImage::Format_ARGB32);
+    QPainter p(&image);
+    bool animating = false;
+    auto measure = [&](const char *layout, int placement) {
+        uint8_t bytes[BaPointDescriptorSize] = {};
+        QRect bounds;
+        TKClientMas::DrawScaledPointLayout(nullptr, p, QRect(10, 20, 0, 0), "X1", layout, bounds, {bytes}, 0.5, 0.7,
+                                           true, placement, 0x400, animating);
+        return bounds;
+    };
+    const QRect text = measure("XP", 0), box = measure("L", 0);
+    ASSERT_EQ(text.topLeft(), QPoint(10, 20));
+    ASSERT_EQ(box, QRect(10, 20, 33, 33));
+    const int w = text.width(), h = text.height();
+    const struct {
+        int Placement;
+        QRect Bounds;
+    } cases[] = {
+        {0, QRect(10, 20, std::max(w, 33), h + 33)}, // text, the box below it
+        {1, QRect(10, 20, std::max(w, 33), 33 + h)}, // the box, text below it
+        {2, QRect(10, 20, w + 33, std::max(h, 33))}, // text, the box to its right
+        {3, QRect(10, 20, 33 + w, std::max(h, 33))}, // the box, text to its right
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(measure("LP", c.Placement), c.Bounds) << c.Placement;
+    // Text to the right of the box starts 33 pixels right of left: the box alone is what is left of it.
+    EXPECT_EQ(measure("LP", 3).width() - measure("XP", 3).width(), 33);
+    EXPECT_EQ(measure("LP", 0).height() - measure("XP", 0).height(), 33);
+    // "|" flips and "-" mirrors, and each is a line of the text block as well.
+    EXPECT_GT(measure("X||||||N", 0).height(), measure("XN", 0).height());
+    EXPECT_EQ(measure("X-N", 0), measure("X|N", 0));
+    p.end();
+}
+
+// A descriptor whose index is negative is no longer valid, whatever its kind says; one whose
+// layout is empty still answers its change count but draws nothing.
+TEST(Symbols, DescriptorsThatDrawNothing) {
+    TBaFixture fixture(TRoad::Raw);
+    auto master = fixture.Master();
+    master->Start(false);
+    ASSERT_EQ(master->State(), TKClientMas::Connected);
+    uint8_t bytes[BaPointDescriptorSize] = {};
+    TBaPointDescriptor desc{bytes};
+    desc.SetKind(1);
+    desc.SetIndex(-1);
+    EXPECT_EQ(master->GetChangeCount("AHU-01", desc), -1);
+    EXPECT_EQ(desc.Kind(), 0);
+    desc.SetKind(2);
+    desc.SetIndex(-5);
+    EXPECT_EQ(master->GetChangeCount("C_0001", desc), -1);
+    EXPECT_EQ(desc.Kind(), 0);
+
+    QImage image(100, 100, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    QRect bounds;
+    bool animating = false;
+    ASSERT_EQ(master->DrawPointLayout(p, QRect(0, 0, 0, 0), "AHU-01", "L", bounds, desc, animating),
+              master->FindPoint("AHU-01")->ChangeCount);
+    ASSERT_EQ(desc.Kind(), 1);
+    image.fill(Qt::white);
+    desc.SetLayout("");
+    EXPECT_EQ(master->DrawPointLayout(p, QRect(0, 0, 0, 0), "AHU-01", "L", bounds, desc, animating),
+              master->FindPoint("AHU-01")->ChangeCount);
+    p.end();
+    EXPECT_EQ(bounds.width(), 0);
+    EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::white));
 }
 
 } // namespace

@@ -154,6 +154,40 @@ TEST(UnitInterlockDialog, EmptyTextStopBoxesSteppersAndOk) {
     EXPECT_EQ(result, "COOL:16;HEAT:-16;");
 }
 
+// Forcing the thermostat off sets the shifts aside: their controls are disabled and, whatever
+// they hold, OK takes the action; a capacity of 0 is one of the four capacities.
+TEST(UnitInterlockDialog, ThermostatOffSetsTheShiftsAsideAndZeroIsACapacity) {
+    TDriven driven;
+    std::string result;
+    TDialogDriver::Expect<TUnitInterlockDialog>([](TUnitInterlockDialog &d) {
+        EXPECT_TRUE(d.Find<QWidget>("ckThermoOff")->isEnabled());
+        for (const char *shift : {"edCShift", "btnCShift1", "edHShift", "btnHShift2", "ckRKKNotBan", "lbCShift"})
+            EXPECT_FALSE(d.Find<QWidget>(shift)->isEnabled()) << shift;
+        d.Find<TEdit>("edCShift")->SetText("99");
+        d.Find<TCheckBox>("ckPower")->SetChecked(true);
+        d.Press("btnPower2");
+        d.Press("btnPower2");
+        d.Press("btnPower2");
+        EXPECT_EQ(d.Find<TEdit>("edPower")->Text(), "0");
+        d.Press("btnOK");
+        EXPECT_EQ(d.ModalResult(), mrOk);
+    });
+    TUnitInterlockDialog thermo;
+    EXPECT_TRUE(thermo.Execute("t", "THERMOOFF;", true, result));
+    EXPECT_EQ(result, "THERMOOFF;OUT:0;");
+
+    // Taking the thermostat back gives the shifts their controls again.
+    TDialogDriver::Expect<TUnitInterlockDialog>([](TUnitInterlockDialog &d) {
+        d.Find<TCheckBox>("ckThermoOff")->SetChecked(false);
+        for (const char *shift : {"edCShift", "btnCShift1", "edHShift", "btnHShift2", "ckRKKNotBan"})
+            EXPECT_TRUE(d.Find<QWidget>(shift)->isEnabled()) << shift;
+        d.Press("btnOK");
+    });
+    TUnitInterlockDialog shifts;
+    EXPECT_TRUE(shifts.Execute("t", "THERMOOFF;COOL:4;", true, result));
+    EXPECT_EQ(result, "COOL:4;HEAT:0;");
+}
+
 TEST(ScheduleDialog, NewEntriesTimesAndTheOkRule) {
     TDriven driven;
     CalendarMode = false;
@@ -500,6 +534,64 @@ TEST(OperationDialogLauncher, TheTargetsWordsReplaceTheDefaultsOnlyWhenBothAgree
         EXPECT_EQ(choices.RunCaption, c.Run);
         EXPECT_EQ(choices.StopCaption, c.Stop);
     }
+}
+
+// The schedule dialog's offer for the control groups of an entry: the names of one state set
+// shared by all groups with a state value; none once a group has no status, no set or another
+// set; the groups' common words, the server's when they differ or one is empty.
+TEST(ScheduleDialogChoices, SharedStateSetAndWordsOfTheGroups) {
+    TPlant plant;
+    for (const char *id : {"C_0002", "C_0003", "C_0004"}) {
+        auto g = std::make_unique<TCGroup1>();
+        g->GroupId = id;
+        g->Members = {"A01"};
+        plant.Master.ControlGroups.push_back(std::move(g));
+    }
+    plant.Master.SortGroupsById();
+    TControlStatus threeSpeeds = FullUnit(), otherSet = FullUnit(), noSet = FullUnit(), noState = FullUnit();
+    otherSet.StateSetId = 4;
+    noSet.StateSetId = -1;
+    noState.MultiStateAvail = 0;
+    noState.StateSetId = 9;
+    const std::vector<std::string> speeds{"停止", "低速", "高速"}, none;
+    const struct {
+        const char *Groups;
+        std::vector<std::optional<TControlStatus>> Statuses; // of C_0001 .. C_0004
+        std::vector<std::string> Names;
+    } cases[] = {
+        {"C_0001;C_0002", {threeSpeeds, threeSpeeds, {}, {}}, speeds},
+        {"C_0001;C_0002", {threeSpeeds, otherSet, {}, {}}, none},
+        {"C_0001;C_0002", {noState, threeSpeeds, {}, {}}, speeds}, // a group without a state value is passed
+        {"C_0001;C_0002", {threeSpeeds, noSet, {}, {}}, none},
+        {"C_0001", {noSet, {}, {}, {}}, none},
+        {"C_0001;C_0003", {threeSpeeds, {}, std::nullopt, {}}, none},            // no status at all drops the names
+        {"C_0001;GONE;A01;;C_0004", {threeSpeeds, {}, {}, threeSpeeds}, speeds}, // only groups count
+        {"", {threeSpeeds, {}, {}, {}}, none},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Groups);
+        plant.Master.Status = FullUnit();
+        plant.Master.GroupStatus.clear();
+        for (size_t i = 0; i < c.Statuses.size(); ++i)
+            plant.Master.GroupStatus["C_000" + std::to_string(i + 1)] = c.Statuses[i];
+        EXPECT_EQ(ScheduleChoices(plant.Master, c.Groups).StateNames, c.Names);
+    }
+
+    const struct {
+        std::pair<std::string, std::string> First, Second;
+        std::string Run, Stop;
+    } words[] = {{{"開", "閉"}, {"開", "閉"}, "開", "閉"},
+                 {{"開", "閉"}, {"開", "止"}, "運転", "停止"},
+                 {{"開", "閉"}, {"入", "閉"}, "運転", "停止"},
+                 {{"", "閉"}, {"", "閉"}, "運転", "停止"}};
+    for (const auto &w : words) {
+        SCOPED_TRACE(w.Second.first + "/" + w.Second.second);
+        plant.Master.GroupCaptions = {{"C_0001", w.First}, {"C_0002", w.Second}};
+        TOperationChoices choices = ScheduleChoices(plant.Master, "C_0001;C_0002");
+        EXPECT_EQ(choices.RunCaption + "/" + choices.StopCaption, w.Run + "/" + w.Stop);
+    }
+    plant.Master.GroupCaptions = {{"C_0002", {"入", "切"}}};
+    EXPECT_EQ(ScheduleChoices(plant.Master, "C_0002").RunCaption, "入");
 }
 
 // Each dialog as an operator sees it, written as a picture when KV_DIALOG_SNAPSHOTS names a folder.

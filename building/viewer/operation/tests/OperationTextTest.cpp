@@ -22,10 +22,9 @@ std::string RoundTrip(const std::string &text, const std::vector<std::string> *n
 
 TEST(OperationText, WrittenTextsComeBackUnchanged) {
     const std::vector<std::string> names{"停止", "低速", "高速"};
-    for (const char *text :
-         {"", "ON;COOL;TEMP:26;FS:HIGH;TL:28:20:24:16;", "OFF;", "AUTO;TEMP:-3;FS:LOW;AD:7;",
-          "VM:2;VV:VFLOW;AO:12.5;RK:2:0:1;", "OC:1;", "OC:0;", "CLEARFS;ST:1;SV:3;PR:4;",
-          "HEAT;FS:MED;AD:0;TL:30:18:26:14;VM:4;VV:VAUTO;AO:-0.25;RK:0:1:0;ST:0;PR:0.5;"})
+    for (const char *text : {"", "ON;COOL;TEMP:26;FS:HIGH;TL:28:20:24:16;", "OFF;", "AUTO;TEMP:-3;FS:LOW;AD:7;",
+                             "VM:2;VV:VFLOW;AO:12.5;RK:2:0:1;", "OC:1;", "OC:0;", "CLEARFS;ST:1;SV:3;PR:4;", "SV:1;",
+                             "HEAT;FS:MED;AD:0;TL:30:18:26:14;VM:4;VV:VAUTO;AO:-0.25;RK:0:1:0;ST:0;PR:0.5;"})
         EXPECT_EQ(RoundTrip(text, &names), text) << text;
 }
 
@@ -51,6 +50,21 @@ TEST(OperationText, HandMadeTextsAreWrittenInTheWritingOrder) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(RoundTrip(c.In), c.Out) << c.In;
+}
+
+// The edits show the token values as loaded: limits trimmed, analog output and preset as they
+// stand; the filter reset needs both of its boxes.
+TEST(OperationText, LoadedValuesInTheEditsAndTheFilterResetsBoxes) {
+    TApplication::Ensure();
+    TFormConfigSub panel;
+    panel.LoadFromText("TL:28: 20 :24 :16;AO: 1.50 ;PR: 3 ;CLEARFS;", nullptr);
+    EXPECT_EQ(panel.Find<TEdit>("edCLow")->Text(), "20");
+    EXPECT_EQ(panel.Find<TEdit>("edHUp")->Text(), "24");
+    EXPECT_EQ(panel.Find<TEdit>("EdAo")->Text(), " 1.50 ");
+    EXPECT_EQ(panel.Find<TEdit>("edPreSet")->Text(), " 3 ");
+    EXPECT_TRUE(panel.Find<TCheckBox>("ckFilter2")->Checked());
+    panel.Find<TCheckBox>("ckFilter2")->SetChecked(false);
+    EXPECT_EQ(panel.SaveToText(), "TL:28:20:24:16;AO:1.50;PR:3;");
 }
 
 TEST(OperationText, StateValueWithoutNamesUsesTheFormsOwnList) {

@@ -20,16 +20,28 @@ public:
 
     TPointList &GetPointList() override { return Points; }
     TPointList &GetScreenList() override { return Screens; }
-    std::unique_ptr<TControlStatus> GetControlStatus(const TBaTarget &) override {
+    // Statuses of single control groups by their ID; every other target gets Status.
+    std::map<std::string, std::optional<TControlStatus>> GroupStatus;
+    std::unique_ptr<TControlStatus> GetControlStatus(const TBaTarget &target) override {
         ++StatusRequests;
-        return Status ? std::make_unique<TControlStatus>(*Status) : nullptr;
+        auto it = target.Group ? GroupStatus.find(target.Group->GroupId) : GroupStatus.end();
+        const std::optional<TControlStatus> &status = it != GroupStatus.end() ? it->second : Status;
+        return status ? std::make_unique<TControlStatus>(*status) : nullptr;
     }
+    // Words of control groups by their ID, before those of single points.
+    std::map<std::string, std::pair<std::string, std::string>> GroupCaptions;
     // Words of single points by their ID; every other target gets On and Off.
     std::map<std::string, std::pair<std::string, std::string>> PointCaptions;
     void GetOnOffCaptions(const TBaTarget &target, std::string &on, std::string &off) override {
-        auto it = target.Point ? PointCaptions.find(target.Point->PointId) : PointCaptions.end();
-        on = it != PointCaptions.end() ? it->second.first : On;
-        off = it != PointCaptions.end() ? it->second.second : Off;
+        const std::pair<std::string, std::string> *own = nullptr;
+        if (auto it = target.Group ? GroupCaptions.find(target.Group->GroupId) : GroupCaptions.end();
+            it != GroupCaptions.end())
+            own = &it->second;
+        else if (auto p = target.Point ? PointCaptions.find(target.Point->PointId) : PointCaptions.end();
+                 p != PointCaptions.end())
+            own = &p->second;
+        on = own ? own->first : On;
+        off = own ? own->second : Off;
     }
 };
 

@@ -61,6 +61,9 @@ std::string Archive(const std::string &basicExtra = {}) {
 class Monitor : public testing::Test {
 protected:
     void SetUp() override {
+        // Answers another test queued for dialogs that never came are not this test's.
+        TDialogDriver::Clear();
+        ClearRecordedMessages();
         setenv("KORVANE_REGISTRY_DIR", Temp.File("registry").c_str(), 1);
         std::filesystem::create_directories(Temp.File("docs"));
         Temp.Write("docs/PLANT.KVSC2", Archive());
@@ -504,7 +507,8 @@ TEST(AssignGroups, ARowMovedInTheGridIsSavedInItsNewPlace) {
 // An assignment the security gate refuses, or that cannot reach the service, leaves the
 // schedule's lists as they were; one the service took replaces them.
 TEST_F(Monitor, AnAssignmentChangesTheListsOnlyOnceSent) {
-    setenv("KORVANE_LIB_PATH", KV_TEST_GUARD_DIR, 1);
+    // The core API library must stay reachable for the tests after this one.
+    setenv("KORVANE_LIB_PATH", KV_TEST_GUARD_DIR ":" KV_BIN_DIR, 1);
     TDialogDriver::Clear();
     const std::string groups = "G1\tHall\tr", points = "G1\tC1", equipment = "E\tPump\tp\t";
     auto archive = [&](const std::string &security) {
@@ -634,7 +638,8 @@ TEST_F(Monitor, PointsUnderScheduleControlAreAnnounced) {
 
 // Rows of the security table that are enabled ask the user-security library and log through it.
 TEST_F(Monitor, EnabledSecurityRowsAskTheLibraryAndLog) {
-    setenv("KORVANE_LIB_PATH", KV_TEST_GUARD_DIR, 1);
+    // The core API library must stay reachable for the tests after this one.
+    setenv("KORVANE_LIB_PATH", KV_TEST_GUARD_DIR ":" KV_BIN_DIR, 1);
     setenv("KV_GUARD_RECORD", Temp.File("guard").c_str(), 1);
     TFromSche1 form;
     Load(form, Archive("SecuManuExec|1|1|5|6|2|3|opuser|9\r\nSecuManuAuto|1|0|4|0|0|0||0\r\nBHint|説明\r\n"));
@@ -712,7 +717,8 @@ TEST_F(Monitor, TerminalNameAndRegeneratedDays) {
 }
 
 TEST_F(Monitor, DaySavesTakeTheTodayOrTheNextDayRow) {
-    setenv("KORVANE_LIB_PATH", KV_TEST_GUARD_DIR, 1);
+    // The core API library must stay reachable for the tests after this one.
+    setenv("KORVANE_LIB_PATH", KV_TEST_GUARD_DIR ":" KV_BIN_DIR, 1);
     TFormSche10 host;
     host.resize(1100, 500);
     host.Monitor->ScheduleFileName = "PLANT.KVSC2";

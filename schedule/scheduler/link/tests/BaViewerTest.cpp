@@ -35,6 +35,9 @@ TEST(BaViewer, DialogsAndOperationsOfTheRegisteredLibrary) {
     EXPECT_EQ(BaShowScheDialog(nullptr, "Cancel", time, "P1", "G1:Hall", command), 0);
     EXPECT_EQ(time, 605);
     EXPECT_EQ(command, "old|T|G1:Hall|P1;P2|7|1");
+    EXPECT_EQ(BaShowScheDialog(nullptr, "Delete", time, "P1", "G1:Hall", command), 6);
+    EXPECT_EQ(time, 605);
+    EXPECT_EQ(command, "old|T|G1:Hall|P1;P2|7|1");
     ASSERT_TRUE(BaShowCGroupDialog(nullptr, "Hall [G1]", result, "CG1"));
     EXPECT_EQ(result, "CG1,CG9 (Hall [G1])");
     EXPECT_TRUE(BaDoOperation(nullptr, "", "INCONTROL", "P1;P2"));

@@ -42,6 +42,8 @@ KV_EXPORT int32_t ShowScheDialog2(void *, intptr_t connection, const char *title
     *time += 5;
     if (std::string(title) == "Cancel")
         return 0; // the operator closed the dialog: what it changed on the way is not taken
+    if (std::string(title) == "Delete")
+        return 6; // the item is to go: neither the time nor the text is taken
     *text = Copy(std::string(*text) + "|" + title + "|" + groupTitle + "|" + points + "|" + std::to_string(connection) +
                  "|" + std::to_string(gCalMode));
     return 1;

@@ -73,6 +73,9 @@ TEST(MasterPatterns, HeadersParsedWithAndWithoutCorrection) {
     EXPECT_EQ(zero.StartMonth, 0);
     TPeriodHeader corrected = ParsePeriodHeader("1|x/3|0/0", true);
     EXPECT_EQ(PeriodHeaderText(corrected), "1|1/1|12/31");
+    // Only "1" enables a period.
+    for (const char *off : {"2|4/1|9/30", "|4/1|9/30", "True|4/1|9/30", "01|4/1|9/30"})
+        EXPECT_FALSE(ParsePeriodHeader(off, true).Enabled) << off;
 }
 
 TEST(MasterPatterns, GroupsFollowTheGivenNames) {
@@ -87,6 +90,13 @@ TEST(MasterPatterns, GroupsFollowTheGivenNames) {
     p.LoadPatterns({"New"}, nullptr, nullptr, nullptr);
     ASSERT_EQ(p.Master.size(), 1u);
     EXPECT_EQ(p.Master[0].Name, "New");
+    // Sixteen names (the fewest that make the special-day rows) give a new group all 24 rows.
+    std::string all = SpecialDayText(16);
+    p.LoadPatterns({"New", "Newer"}, nullptr, nullptr, &all);
+    ASSERT_EQ(p.Master.size(), 2u);
+    EXPECT_EQ(p.Master[0].Periods[2].Rows.size(), 8u); // kept from before
+    ASSERT_EQ(p.Master[1].Periods[2].Rows.size(), 24u);
+    EXPECT_EQ(p.Master[1].Periods[2].Rows[23].Name, "特日16");
 }
 
 TEST(MasterPatterns, AGroupWrittenInAnotherLetterCaseTakesTheListedName) {

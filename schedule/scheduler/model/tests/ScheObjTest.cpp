@@ -133,3 +133,41 @@ TEST(ScheObj, ActionFieldsAtTheEdgesOfTheCheckBlocks) {
         EXPECT_EQ(text, c.Given) << c.Index;
     }
 }
+
+// Every field read from a line comes back from GetField in its own text form, so that a line
+// made of those texts is the line read.
+TEST(ScheObj, EveryFieldOfALineComesBackFromItsIndex) {
+    const char kinds[] = "TTTEIIIBTIBTTBTBTTIBTBTIBTTBTT"; // the action's fields 0..29
+    std::vector<std::string> action;
+    for (int i = 0; i < 30; ++i) {
+        const char kind = kinds[i];
+        action.push_back(kind == 'T'   ? "t" + std::to_string(i)
+                         : kind == 'I' ? std::to_string(100 + i)
+                         : kind == 'B' ? (i % 2 ? "True" : "False")
+                                       : "P3");
+    }
+    const std::vector<std::string> group = {"G7", "long", "[m]=1", "[r]>0", "mt", "1", "at", "0"};
+    const struct {
+        char Letter;
+        std::vector<std::string> Fields;
+    } lines[] = {{'P', action}, {'G', group}, {'F', {"F1", "folder"}}};
+    for (const auto &l : lines) {
+        std::string line(1, l.Letter);
+        for (const std::string &f : l.Fields)
+            line += "|" + f;
+        line += "|";
+        std::string rest = "x";
+        auto object = TKScheObject::CreateFromLine(line, rest);
+        ASSERT_NE(object, nullptr) << line;
+        ASSERT_EQ(object->FieldCount(), int(l.Fields.size()));
+        EXPECT_EQ(rest, "");
+        std::string again(1, l.Letter);
+        for (int i = 0; i < object->FieldCount(); ++i) {
+            std::string text = "unset";
+            object->GetField(i, text);
+            EXPECT_EQ(text, l.Fields[size_t(i)]) << l.Letter << " field " << i;
+            again += "|" + text;
+        }
+        EXPECT_EQ(again + "|", line);
+    }
+}
