@@ -114,6 +114,10 @@ TEST_F(LineGraph, EqualLimitsKeepTheLastPoints) {
     Set("Hi", 200);
     EXPECT_TRUE(Update(*g));
     EXPECT_EQ(g->FUnitOutline[0].Y, 760);
+    // A new low limit alone lays the points out again: 800 + 40 x 800 / 150 below the top.
+    Set("Lo", 50);
+    EXPECT_TRUE(Update(*g));
+    EXPECT_EQ(g->FUnitOutline[0].Y, 1013);
 }
 
 TEST_F(LineGraph, TrendStepsAtMostOncePerSecond) {
