@@ -4,6 +4,8 @@
 #include "platform/system/Process.h"
 #include "testing/TempFolder.h"
 #include "web/viewer/control/ScreenDocument.h"
+#include "web/viewer/model/shapes/CGroup.h"
+#include "web/viewer/model/shapes/CLineGrap.h"
 #include "web/viewer/writer/ScreenDescription.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,9 @@ namespace {
 constexpr const char *Tags = "name,type,value\n"
                              "Level,double,72.5\n"
                              "Flow,double,12.25\n"
+                             "Row:0000,double,0\n"
+                             "Row:0001,double,50\n"
+                             "Row:0002,double,100\n"
                              ".127.0.0.1_Kv_LANG,double,1\n";
 
 constexpr int Columns = 25;
@@ -108,6 +113,71 @@ TEST_F(ScreenSnapshot, ShowsEveryObjectWithItsValuesWhateverTheSettlingTime) {
         EXPECT_EQ(Rgb(image, 999, 799), Background);
         EXPECT_EQ(Downloads(), 0) << "settle " << settle;
     }
+}
+
+// A screen of the object kinds a plain description has no words for, served by our web server
+// and shown by the host with a background picture file from the disk: a group lends its fill
+// states to a member of its own, a line graph plots the three elements of an array tag, and a
+// value display shows its formatted number over the picture.
+TEST_F(ScreenSnapshot, GroupsLineGraphsAndABackgroundPictureOverTheWeb) {
+    TScreenDocument document = BuildScreenDocument("screen 400 300 background #ffffff\n"
+                                                   "rect 20 20 100 60 fill #c0c8d0 when [Level]>50 #2eaa4f\n"
+                                                   "value 20 200 150 26 [Level] digits 4 decimals 1 size 18\n");
+    CGroup &root = *document.Root;
+    auto *box = dynamic_cast<CPicture *>(root.Member(0));
+    ASSERT_NE(box, nullptr);
+    root.RemoveMember(box, false);
+    std::unique_ptr<CData> member(box);
+    auto owned = std::make_unique<CGroup>();
+    CGroup *group = owned.get();
+    // In its place first, so that it keeps a box around what it takes in.
+    root.InsertMember(std::move(owned), 0);
+    TDeepPtr<FillStateTable> table;
+    box->GetFillStates(table);
+    group->SetFillStates(table);
+    box->SetFillStates(TDeepPtr<FillStateTable>());
+    group->InsertMember(std::move(member), -1);
+
+    auto graph = std::make_unique<CLineGrap>();
+    graph->FCornerA = {160 * 16, 20 * 16};
+    graph->FCornerB = {360 * 16, 120 * 16};
+    graph->SetCornersFromPoints(graph->FCornerA, graph->FCornerB);
+    graph->BuildRoundedOutline(true, 0, 0);
+    graph->FSettings->FEnabled = 1;
+    graph->FSettings->FValueText = "[Row]";
+    graph->FSettings->FElementCount = 3;
+    graph->SetLineColor(0x0000FF);
+    graph->SetLineStyle(1);
+    graph->SetLineWidth(3);
+    root.InsertMember(std::move(graph), -1);
+    WriteScreenDocument(Gate.Root() + "/kinds.kda", document);
+
+    QImage sky(40, 30, QImage::Format_RGB32);
+    sky.fill(QColor(0x40, 0x80, 0xC0));
+    const std::string picture = Temp.File("sky.png");
+    ASSERT_TRUE(sky.save(QString::fromStdString(picture)));
+    const std::string url = "http://127.0.0.1:" + std::to_string(Gate.Port()) + "/kinds.kda";
+    const std::string png = Temp.File("kinds.png");
+    ASSERT_EQ(RunProgram({Host, "--document", url, "BackImage=" + picture, "--size", "400x300", "--snapshot", png}), 0);
+    QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull()) << png;
+    if (const std::string folder = PictureFolder("viewer-png"); !folder.empty())
+        image.save(QString::fromStdString(folder + "/screen-kinds.png"));
+    EXPECT_EQ(Rgb(image, 70, 50), High) << "the group's fill state, Level above 50";
+    // The graph runs from the bottom left (0) over the middle (50) to the top right (100).
+    EXPECT_EQ(Rgb(image, 260, 70), 0xFF0000u);
+    EXPECT_EQ(Rgb(image, 161, 119), 0xFF0000u);
+    EXPECT_NE(Rgb(image, 161, 22), 0xFF0000u);
+    // The background picture stretched over the screen, in its 5-6-5 colours.
+    const QColor back = image.pixelColor(390, 290);
+    EXPECT_NEAR(back.red(), 0x40, 8);
+    EXPECT_NEAR(back.green(), 0x80, 4);
+    EXPECT_NEAR(back.blue(), 0xC0, 8);
+    bool ink = false;
+    for (int x = 20; x < 170 && !ink; ++x)
+        for (int y = 202; y < 224 && !ink; ++y)
+            ink = qGray(image.pixel(x, y)) < 60;
+    EXPECT_TRUE(ink) << "the value is written";
 }
 
 // A window ended by SIGTERM ends as a closed one does: at once, with exit status 0, and leaving
