@@ -319,6 +319,61 @@ TEST(PictureRender, PictureFillsAndFilters) {
     EXPECT_EQ(PixelAt(empty, 20, 20), Blue) << "a front-layer object in the front pass";
 }
 
+// The layer filter by pass, the object's front flag and its group's flag: the front pass draws
+// what a group flag marks or what is itself on the front layer (flag 1), the normal pass what
+// neither marks with 1, any other pass everything.
+TEST(PictureRender, LayerFilterByPassAndFlags) {
+    struct TCase {
+        int Pass;
+        uint8_t Object, Group;
+        bool Drawn;
+    };
+    for (const TCase &c : std::vector<TCase>{{PassFront, 0, 0, false},
+                                             {PassFront, 1, 0, true},
+                                             {PassFront, 0, 1, true},
+                                             {PassFront, 0, 2, true},
+                                             {PassFront, 2, 0, false},
+                                             {PassNormal, 0, 0, true},
+                                             {PassNormal, 1, 0, false},
+                                             {PassNormal, 0, 1, false},
+                                             {PassNormal, 0, 2, true},
+                                             {PassNormal, 2, 0, true},
+                                             {0, 1, 1, true}}) {
+        CBox group;
+        group.FObjectFlag = c.Group;
+        auto box = Box(0, 0, 40, 40, Fill(FillKindSolid, Blue, 0));
+        box->FParent = &group;
+        box->FObjectFlag = c.Object;
+        TBitmap bitmap(60, 60);
+        Paper(bitmap);
+        TPictureDrawArgs args;
+        args.RunFlags = &Live;
+        args.Pass = c.Pass;
+        args.UpdateRect = {0, 0, 60, 60};
+        box->Draw(bitmap.Canvas(), args);
+        EXPECT_EQ(PixelAt(bitmap, 20, 20) == Blue, c.Drawn)
+            << "pass " << c.Pass << " object " << int(c.Object) << " group " << int(c.Group);
+    }
+}
+
+// The line-stream phase shifts only a flowing line's dashes.
+TEST(PictureRender, OnlyAFlowingLineTakesTheLineStreamPhase) {
+    const auto draw = [](uint8_t flow, uint16_t phase) {
+        auto box = Box(10, 10, 100, 20, Fill(FillKindNone, -1, 0));
+        box->FFill.FFirstColour = -1;
+        box->FLineLook = {0x0000FF, 3, 2, 0, flow};
+        TBitmap bitmap(130, 40);
+        Paper(bitmap);
+        const TRunFlags run{1, 1, phase};
+        TPictureDrawArgs args;
+        args.RunFlags = &run;
+        box->Draw(bitmap.Canvas(), args);
+        return bitmap.Image().copy();
+    };
+    EXPECT_EQ(draw(0, 1), draw(0, 0)) << "a line that does not flow";
+    EXPECT_NE(draw(1, 1), draw(1, 0)) << "a flowing line";
+}
+
 TEST(PictureRender, GroupLendsItsFillTable) {
     TBitmap bitmap(60, 60);
     Paper(bitmap);
