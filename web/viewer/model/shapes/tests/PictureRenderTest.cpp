@@ -193,6 +193,42 @@ TEST(PictureRender, LevelShowsPartOfTheBox) {
     EXPECT_EQ(PixelAt(tank, 60, 36), Green);
     EXPECT_EQ(PixelAt(tank, 60, 109), Green);
 
+    // Sectors from the centre, a quarter: direction 4 turns from the right downwards, 5 ends at
+    // the right coming from above, 6 and 7 show what 4 and 5 leave.
+    struct TSector {
+        int Direction, Percent;
+        bool BottomRight, TopRight, TopLeft, BottomLeft;
+    };
+    for (const TSector &c : std::vector<TSector>{{4, 25, true, false, false, false},
+                                                 {5, 25, false, true, false, false},
+                                                 {6, 25, false, true, true, true},
+                                                 {7, 25, true, false, true, true},
+                                                 {6, 100, false, false, false, false},
+                                                 {7, 0, true, true, true, true}}) {
+        auto sector = Box(10, 10, 100, 100, Fill(FillKindSolid, Blue, 0));
+        sector->FLevelPercent = c.Percent;
+        sector->FLevelDirection = c.Direction;
+        TBitmap b(120, 120);
+        Paper(b);
+        DrawLive(*sector, b);
+        SCOPED_TRACE(std::to_string(c.Direction) + " at " + std::to_string(c.Percent));
+        EXPECT_EQ(PixelAt(b, 85, 85) == Blue, c.BottomRight);
+        EXPECT_EQ(PixelAt(b, 85, 35) == Blue, c.TopRight);
+        EXPECT_EQ(PixelAt(b, 35, 35) == Blue, c.TopLeft);
+        EXPECT_EQ(PixelAt(b, 35, 85) == Blue, c.BottomLeft);
+    }
+    // On a wide frame the sector's edge follows the frame's proportions: 12 % turns by 43 degrees
+    // of the ellipse's parameter, which is an edge four times flatter than that angle.
+    auto wide = Box(10, 10, 200, 50, Fill(FillKindSolid, Blue, 0));
+    wide->FLevelPercent = 12;
+    wide->FLevelDirection = 4;
+    TBitmap w(220, 70);
+    Paper(w);
+    DrawLive(*wide, w);
+    SaveForViewing(w, "level-sector.png");
+    EXPECT_EQ(PixelAt(w, 150, 39), Blue);
+    EXPECT_EQ(PixelAt(w, 150, 50), clWhite);
+
     // Without run flags (design) the whole shape shows.
     TBitmap design(120, 120);
     Paper(design);
