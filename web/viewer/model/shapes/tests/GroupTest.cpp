@@ -142,6 +142,9 @@ TEST(Group, HitTestsFromTheTopWithTheActionOwner) {
     EXPECT_EQ(hit(40, 40, &owner, true), upper) << "the topmost member wins";
     EXPECT_EQ(owner, nullptr) << "no member and no group acts";
     EXPECT_EQ(hit(15, 15, nullptr, true), lower);
+    // Just beyond the bounding rectangle the point's neighbourhood still reaches the edge.
+    EXPECT_EQ(hit(lower->FBounds.Right, 15, nullptr, true), lower);
+    EXPECT_EQ(hit(lower->FBounds.Right + 1, 15, nullptr, true), nullptr);
     EXPECT_EQ(hit(100, 100, &owner, true), nullptr);
     EXPECT_EQ(hit(40, 40, nullptr, false), g) << "in design the direct member of the group asked";
 
