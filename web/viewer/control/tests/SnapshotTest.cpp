@@ -14,6 +14,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -178,6 +180,52 @@ TEST_F(ScreenSnapshot, GroupsLineGraphsAndABackgroundPictureOverTheWeb) {
         for (int y = 202; y < 224 && !ink; ++y)
             ink = qGray(image.pixel(x, y)) < 60;
     EXPECT_TRUE(ink) << "the value is written";
+}
+
+// A served screen whose document holds pictures: the background is picture 8 of its picture
+// table, stretched over the screen; a damaged picture record beside it costs only that picture.
+TEST_F(ScreenSnapshot, TheBackgroundPictureOfTheDocumentsPictureTable) {
+    TScreenDocument document = BuildScreenDocument("screen 400 300 background #ffffff\n"
+                                                   "rect 20 20 100 60 fill #00ff00\n");
+    document.BackgroundKind = 4;
+    document.BackgroundPicture = 8;
+    const std::string path = Gate.Root() + "/pictures.kda";
+    WriteScreenDocument(path, document);
+    // The writer stores an empty table of three entries after version, second number and preview.
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 32u);
+    const auto int32 = [](int32_t v) { return std::string(reinterpret_cast<const char *>(&v), 4); };
+    const auto record = [&](int32_t w, int32_t h, uint16_t pixel) {
+        std::string r = int32(w * h * 2 + 14) + int32(w) + int32(h);
+        for (int32_t i = 0; i < w * h; ++i)
+            r.append(reinterpret_cast<const char *>(&pixel), 2);
+        return r + std::string(2, '\0');
+    };
+    std::string table = int32(0) + int32(10);
+    for (int32_t uses : {0, 0, 0, -1, -1, -1, -1, -1})
+        table += int32(uses);
+    const std::string red = record(3, 2, 0xF800);
+    std::string damaged = record(2, 1, 0x001F);
+    damaged[4] = 9;
+    table += int32(1) + int32(static_cast<int32_t>(red.size())) + red;
+    table += int32(1) + int32(static_cast<int32_t>(damaged.size())) + damaged;
+    bytes.replace(12, 8 + 3 * 4, table);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+    const std::string url = "http://127.0.0.1:" + std::to_string(Gate.Port()) + "/pictures.kda";
+    const std::string png = Temp.File("pictures.png");
+    ASSERT_EQ(RunProgram({Host, "--document", url, "--size", "400x300", "--snapshot", png}), 0);
+    QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull()) << png;
+    if (const std::string folder = PictureFolder("viewer-png"); !folder.empty())
+        image.save(QString::fromStdString(folder + "/screen-picture-table.png"));
+    EXPECT_EQ(Rgb(image, 300, 200), 0xFF0000u) << "picture 8 under the screen";
+    EXPECT_EQ(Rgb(image, 399, 299), 0xFF0000u);
+    EXPECT_EQ(Rgb(image, 60, 40), 0x00FF00u);
 }
 
 // A window ended by SIGTERM ends as a closed one does: at once, with exit status 0, and leaving
