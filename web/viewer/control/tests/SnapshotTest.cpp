@@ -4,6 +4,7 @@
 #include "platform/system/Process.h"
 #include "testing/TempFolder.h"
 #include "web/viewer/control/ScreenDocument.h"
+#include "web/viewer/controls/CKvCtlEdit.h"
 #include "web/viewer/model/shapes/CGroup.h"
 #include "web/viewer/model/shapes/CLineGrap.h"
 #include "web/viewer/writer/ScreenDescription.h"
@@ -152,6 +153,18 @@ TEST_F(ScreenSnapshot, GroupsLineGraphsAndABackgroundPictureOverTheWeb) {
     graph->SetLineStyle(1);
     graph->SetLineWidth(3);
     root.InsertMember(std::move(graph), -1);
+    // A live numeric entry window bound to a tag shows its value.
+    auto edit = std::make_unique<CKvCtlEditNum>();
+    edit->FDesignRect[0] = {220 * 16, 200 * 16};
+    edit->FDesignRect[1] = {360 * 16, 228 * 16};
+    edit->SetCornersFromPoints(edit->FDesignRect[0], edit->FDesignRect[1]);
+    edit->FDisplayMode = 1;
+    edit->FFontHeight = 18;
+    edit->FTextColor = 0x000000;
+    edit->FBackColor = 0xFFFFFF;
+    edit->FBinding->FExpression = "[Flow]";
+    edit->FBinding->FEnabled = 1;
+    root.InsertMember(std::move(edit), -1);
     WriteScreenDocument(Gate.Root() + "/kinds.kda", document);
 
     QImage sky(40, 30, QImage::Format_RGB32);
@@ -180,6 +193,12 @@ TEST_F(ScreenSnapshot, GroupsLineGraphsAndABackgroundPictureOverTheWeb) {
         for (int y = 202; y < 224 && !ink; ++y)
             ink = qGray(image.pixel(x, y)) < 60;
     EXPECT_TRUE(ink) << "the value is written";
+    int dark = 0;
+    for (int x = 222; x < 358; ++x)
+        for (int y = 202; y < 226; ++y)
+            dark += qGray(image.pixel(x, y)) < 60;
+    EXPECT_GT(dark, 20) << "the entry window shows its tag's value";
+    EXPECT_EQ(Rgb(image, 226, 204), 0xFFFFFFu) << "on its own back colour";
 }
 
 // A served screen whose document holds pictures: the background is picture 8 of its picture
