@@ -12,6 +12,7 @@
 #include "web/viewer/model/shapes/PixmapScaling.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -394,4 +395,13 @@ TEST(Pixmaps, OnlyTheVisiblePartOfALargeFrameIsWorkedOut) {
             }
         EXPECT_EQ(wrong, 0) << "key mode " << keyMode;
     }
+
+    // Through a painter moved by a band's offset, the part is found in the painter's coordinates.
+    CPixmaps store;
+    const int index = store.AddImageRecord(picture);
+    TBitmap plain(100, 100), moved(100, 100);
+    store.DrawPicture(plain.Canvas(), index, Frame(0, 0, 100, 100), 0);
+    moved.Canvas().Painter()->translate(-60, -40);
+    store.DrawPicture(moved.Canvas(), index, Frame(60, 40, 100, 100), 0);
+    EXPECT_EQ(moved.Image(), plain.Image());
 }
