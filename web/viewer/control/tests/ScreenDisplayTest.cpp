@@ -69,6 +69,9 @@ protected:
         ASSERT_TRUE(Tagger->Running());
         ASSERT_TRUE(Gate.Start());
         Ctrl = TAutoPtr<CKorvaneCtrl>(new CKorvaneCtrl());
+        // The lookup service's port stays with the process once a test of the text reports read
+        // it; these screens report nothing, so that they paint as a process without the service.
+        Ctrl->TextReportHook = nullptr;
         Ctrl->Put("KvWebServer", TVariant("127.0.0.1:" + std::to_string(Gate.Port())));
         Ctrl->Widget()->resize(320, 240);
     }
