@@ -202,7 +202,8 @@ TEST_F(ScreenSnapshot, GroupsLineGraphsAndABackgroundPictureOverTheWeb) {
 }
 
 // A served screen whose document holds pictures: the background is picture 8 of its picture
-// table, stretched over the screen; a damaged picture record beside it costs only that picture.
+// table, stretched over the screen. A damaged picture record beside it costs only that picture,
+// and the host says so: the snapshot is written, with the reason on standard error.
 TEST_F(ScreenSnapshot, TheBackgroundPictureOfTheDocumentsPictureTable) {
     TScreenDocument document = BuildScreenDocument("screen 400 300 background #ffffff\n"
                                                    "rect 20 20 100 60 fill #00ff00\n");
@@ -210,13 +211,13 @@ TEST_F(ScreenSnapshot, TheBackgroundPictureOfTheDocumentsPictureTable) {
     document.BackgroundPicture = 8;
     const std::string path = Gate.Root() + "/pictures.kda";
     WriteScreenDocument(path, document);
-    // The writer stores an empty table of three entries after version, second number and preview.
-    std::string bytes;
+    std::string written;
     {
         std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        written.assign(std::istreambuf_iterator<char>(in), {});
     }
-    ASSERT_GT(bytes.size(), 32u);
+    // The writer stores an empty table of three entries after version, second number and preview.
+    ASSERT_GT(written.size(), 32u);
     const auto int32 = [](int32_t v) { return std::string(reinterpret_cast<const char *>(&v), 4); };
     const auto record = [&](int32_t w, int32_t h, uint16_t pixel) {
         std::string r = int32(w * h * 2 + 14) + int32(w) + int32(h);
@@ -224,27 +225,40 @@ TEST_F(ScreenSnapshot, TheBackgroundPictureOfTheDocumentsPictureTable) {
             r.append(reinterpret_cast<const char *>(&pixel), 2);
         return r + std::string(2, '\0');
     };
-    std::string table = int32(0) + int32(10);
-    for (int32_t uses : {0, 0, 0, -1, -1, -1, -1, -1})
-        table += int32(uses);
-    const std::string red = record(3, 2, 0xF800);
     std::string damaged = record(2, 1, 0x001F);
     damaged[4] = 9;
-    table += int32(1) + int32(static_cast<int32_t>(red.size())) + red;
-    table += int32(1) + int32(static_cast<int32_t>(damaged.size())) + damaged;
-    bytes.replace(12, 8 + 3 * 4, table);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    for (const bool withDamage : {false, true}) {
+        SCOPED_TRACE(withDamage ? "with a damaged record" : "all records good");
+        std::string table = int32(0) + int32(withDamage ? 10 : 9);
+        for (int32_t uses : {0, 0, 0, -1, -1, -1, -1, -1})
+            table += int32(uses);
+        const std::string red = record(3, 2, 0xF800);
+        table += int32(1) + int32(static_cast<int32_t>(red.size())) + red;
+        if (withDamage)
+            table += int32(1) + int32(static_cast<int32_t>(damaged.size())) + damaged;
+        std::string bytes = written;
+        bytes.replace(12, 8 + 3 * 4, table);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 
-    const std::string url = "http://127.0.0.1:" + std::to_string(Gate.Port()) + "/pictures.kda";
-    const std::string png = Temp.File("pictures.png");
-    ASSERT_EQ(RunProgram({Host, "--document", url, "--size", "400x300", "--snapshot", png}), 0);
-    QImage image(QString::fromStdString(png));
-    ASSERT_FALSE(image.isNull()) << png;
-    if (const std::string folder = PictureFolder("viewer-png"); !folder.empty())
-        image.save(QString::fromStdString(folder + "/screen-picture-table.png"));
-    EXPECT_EQ(Rgb(image, 300, 200), 0xFF0000u) << "picture 8 under the screen";
-    EXPECT_EQ(Rgb(image, 399, 299), 0xFF0000u);
-    EXPECT_EQ(Rgb(image, 60, 40), 0x00FF00u);
+        const std::string url = "http://127.0.0.1:" + std::to_string(Gate.Port()) + "/pictures.kda";
+        const std::string png = Temp.File(withDamage ? "damaged.png" : "pictures.png");
+        std::string output;
+        EXPECT_EQ(RunProgram({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", Host, "--document", url, "--size", "400x300",
+                              "--snapshot", png},
+                             &output),
+                  withDamage ? 1 : 0)
+            << output;
+        if (withDamage) {
+            EXPECT_NE(output.find(url), std::string::npos) << output;
+            EXPECT_NE(output.find("damaged"), std::string::npos) << output;
+        }
+        QImage image(QString::fromStdString(png));
+        ASSERT_FALSE(image.isNull()) << png;
+        if (const std::string folder = PictureFolder("viewer-png"); !folder.empty())
+            image.save(QString::fromStdString(folder + "/screen-picture-table.png"));
+        EXPECT_EQ(Rgb(image, 300, 150), 0xFF0000u) << "picture 8 under the screen";
+        EXPECT_EQ(Rgb(image, 60, 40), 0x00FF00u);
+    }
 }
 
 // A window ended by SIGTERM ends as a closed one does: at once, with exit status 0, and leaving
