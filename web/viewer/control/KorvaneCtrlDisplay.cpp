@@ -221,6 +221,7 @@ void CKorvaneCtrl::UpdateScreen(int mode) {
         return;
     UpdateRegion region(ChangedRectangles);
     FRunFlags.FLiveView = RunMode() ? 1 : 0;
+    FContext.FLiveView = FRunFlags.FLiveView;
     if (mode == 1)
         root->InvalidateIfBlinking(region);
     else

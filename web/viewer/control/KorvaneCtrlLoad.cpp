@@ -29,6 +29,7 @@
 #include "web/viewer/model/expr/LoadParameters.h"
 #include "web/viewer/model/expr/TagValueTable.h"
 #include "web/viewer/model/shapes/CGroup.h"
+#include "web/viewer/model/shapes/CPixmaps.h"
 #include "web/viewer/model/shapes/HotKeyTable.h"
 
 #include <QTimer>
@@ -397,6 +398,9 @@ bool CKorvaneCtrl::LoadScreenFile(const std::string &path, int32_t mode) {
     FDocument = std::make_unique<TScreenDocument>(std::move(document));
     FEnteredPassword.clear();
     FLoadError.clear();
+    // A damaged picture shows empty while the rest of the screen is good: it is said, not refused.
+    if (const std::string &damaged = FDocument->Pictures->LastError(); !damaged.empty())
+        ReportProblem("the screen document " + full + " shows a picture empty: " + damaged);
     FDesignSize = {FDocument->DesignWidth, FDocument->DesignHeight};
     FDisplayMode = mode >= 0 ? mode : FDocument->DisplayMode;
     FBlinkTime = FDocument->BlinkTime > 0 ? std::max(FDocument->BlinkTime, MinTimerPeriodMs) : DefaultBlinkMs;

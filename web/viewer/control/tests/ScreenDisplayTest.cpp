@@ -69,6 +69,9 @@ protected:
         ASSERT_TRUE(Tagger->Running());
         ASSERT_TRUE(Gate.Start());
         Ctrl = TAutoPtr<CKorvaneCtrl>(new CKorvaneCtrl());
+        // The lookup service's port stays with the process once a test of the text reports read
+        // it; these screens report nothing, so that they paint as a process without the service.
+        Ctrl->TextReportHook = nullptr;
         Ctrl->Put("KvWebServer", TVariant("127.0.0.1:" + std::to_string(Gate.Port())));
         Ctrl->Widget()->resize(320, 240);
     }
@@ -595,6 +598,47 @@ TEST_F(ScreenDisplay, APaintDrawsTheChangedRectanglesNotTheirBox) {
     EXPECT_EQ(kept, View().Render());
     EXPECT_EQ(kept.pixelColor(40, 20), QColor(0x2e, 0xaa, 0x4f));
     EXPECT_EQ(kept.pixelColor(590, 350), QColor(0x2e, 0xaa, 0x4f));
+    Ctrl->Widget()->hide();
+}
+
+// A flowing dashed line moves its dashes at every line-stream step of the live screen: the step
+// repaints it, so the kept frame shows what a whole repaint shows.
+TEST_F(ScreenDisplay, AFlowingLineIsRepaintedAtEveryLineStreamStep) {
+    Ctrl->Widget()->resize(320, 240);
+    Ctrl->Widget()->show();
+    Show("screen 320 240 background #ffffff\nrect 40 40 200 100 line #ff0000 3\n", [](TScreenDocument &d) {
+        auto *line = dynamic_cast<CPicture *>(d.Root->Member(0));
+        line->SetLineStyle(3);
+        line->SetLineFlow(1);
+    });
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return !View().LastPaintRects().empty();
+    }));
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        // A paint of a corner first, so that the next paint seen is the step's.
+        View().update(QRect(300, 220, 4, 4));
+        ASSERT_TRUE(WaitUntil([&] {
+            QCoreApplication::processEvents();
+            const std::vector<QRect> &rects = View().LastPaintRects();
+            return !rects.empty() && !rects.front().contains(100, 40);
+        }));
+        const QImage before = View().Render(QRect(0, 0, 1, 1)).copy();
+        Ctrl->OnTimer(103);
+        const bool painted = WaitUntil([&] {
+            QCoreApplication::processEvents();
+            const std::vector<QRect> &rects = View().LastPaintRects();
+            return std::any_of(rects.begin(), rects.end(), [](const QRect &r) { return r.contains(100, 40); });
+        });
+        EXPECT_TRUE(painted) << "the line is repainted";
+        const QImage kept = View().Render(QRect(0, 0, 1, 1)).copy();
+        EXPECT_NE(kept, before) << "the dashes moved";
+        EXPECT_EQ(kept, View().Render());
+        View().Render(QRect(0, 0, 1, 1));
+    }
     Ctrl->Widget()->hide();
 }
 
@@ -1266,8 +1310,8 @@ TEST_F(ScreenDisplay, ThePagesDisplaySizeNeedsBothSidesAboveZero) {
     struct {
         int16_t Width, Height;
         int ExpectedWidth, ExpectedHeight;
-    } rows[] = {{0, 150, 100, 100}, {150, 0, 100, 100}, {-1, 150, 100, 100}, {150, -1, 100, 100},
-                {1, 1, 1, 1},       {150, 120, 150, 120}};
+    } rows[] = {{0, 150, 100, 100},  {150, 0, 100, 100}, {-1, 150, 100, 100},
+                {150, -1, 100, 100}, {1, 1, 1, 1},       {150, 120, 150, 120}};
     for (const auto &row : rows) {
         Call("SetDispScale", {TVariant(int16_t{100}), TVariant(int16_t{100})});
         Ctrl->LoadProperties({{"DispWidth", TVariant(row.Width)}, {"DispHeight", TVariant(row.Height)}});

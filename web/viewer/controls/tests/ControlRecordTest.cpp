@@ -16,8 +16,8 @@
 #include "web/viewer/controls/CKvCtlScroll.h"
 #include "web/viewer/controls/HostKinds.h"
 #include "web/viewer/model/ScreenError.h"
-#include "web/viewer/model/shapes/CGroup.h"
 #include "web/viewer/model/expr/LoadParameters.h"
+#include "web/viewer/model/shapes/CGroup.h"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +309,22 @@ TEST(ControlRecords, ADisabledBindingIsDroppedOnReading) {
     TBoundTags tags;
     tags.Bind(*read);
     EXPECT_EQ(tags.Tags.Find("Flow"), nullptr) << "a dropped binding registers no tag";
+
+    // A binding set disabled is compiled only when forced, and never listed.
+    CKvCtlEdit set;
+    ControlBinding off;
+    off.FExpression = "[Level]";
+    set.SetBinding(off);
+    EXPECT_FALSE(set.IsBound());
+    texts.clear();
+    set.CollectExpressionTexts(texts);
+    EXPECT_TRUE(texts.empty());
+    TBoundTags unforced;
+    set.BindExpressions(unforced.Tags, unforced.Variables, 0, 1, 0);
+    EXPECT_EQ(unforced.Tags.Find("Level"), nullptr);
+    TBoundTags forced;
+    set.BindExpressions(forced.Tags, forced.Variables, 1, 1, 0);
+    EXPECT_NE(forced.Tags.Find("Level"), nullptr) << "force compiles a disabled binding";
 }
 
 TEST(ControlRecords, ADamagedEntryCountEndsTheLoadAtTheEndOfTheData) {

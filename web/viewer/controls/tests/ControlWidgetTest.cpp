@@ -979,8 +979,8 @@ TEST_F(ControlWindows, DisplayStatesShowHideAndDisable) {
     struct TCase {
         uint8_t State;
         bool Visible, Enabled;
-    } cases[] = {{0, false, true}, {5, false, true}, {1, true, true},
-                 {4, true, true},  {3, true, false}, {7, true, false}};
+    } cases[] = {{0, false, true}, {5, false, true}, {1, true, true},  {2, true, true},   {4, true, true},
+                 {3, true, false}, {6, true, false}, {7, true, false}, {255, true, false}};
     Viewer.show();
     for (const TCase &t : cases) {
         SCOPED_TRACE(int(t.State));
@@ -1035,6 +1035,34 @@ TEST(ControlBase, FontRuleIdsAndSpecs) {
 
 namespace {
 
+// Outlines by mode on white: 0 the frame line, 1 the bounding rectangle solid black, 2 nothing,
+// 3 the frame shifted by (dx, dy) in the halftone brush.
+TEST(ControlBase, OutlinesByMode) {
+    CKvCtl control;
+    Frame(control, 10, 10, 30, 20);
+    struct TCase {
+        int Mode;
+        int InkedInside, InkedOnEdge, InkedShifted;
+    };
+    for (const TCase &c : std::vector<TCase>{{0, 0, 1, 0}, {1, 1, 1, 0}, {2, 0, 0, 0}, {3, 0, 0, 1}}) {
+        TBitmap b(60, 40);
+        b.Canvas().Brush.Color = clWhite;
+        b.Canvas().FillRect({0, 0, 60, 40});
+        b.Canvas().Pen.Color = clBlack;
+        control.DrawOutline(b.Canvas(), c.Mode == 3 ? 20 : 0, c.Mode == 3 ? 10 : 0, c.Mode);
+        const auto inked = [&](int x0, int y0, int x1, int y1) {
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    if ((b.Image().pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                        return 1;
+            return 0;
+        };
+        EXPECT_EQ(inked(15, 13, 25, 17), c.InkedInside) << "mode " << c.Mode;
+        EXPECT_EQ(inked(10, 10, 30, 10), c.InkedOnEdge) << "mode " << c.Mode;
+        EXPECT_EQ(inked(35, 23, 45, 27), c.InkedShifted) << "mode " << c.Mode;
+    }
+}
+
 TEST(ControlBase, FontAndRectangleFollowTheScreenZoom) {
     CData root;
     root.FLocal.A = 2;
@@ -1046,6 +1074,9 @@ TEST(ControlBase, FontAndRectangleFollowTheScreenZoom) {
     e.CreateControlFont();
     EXPECT_EQ(e.FFontWidth, 5);
     EXPECT_EQ(e.CanvasFont().Height, 15);
+    // Width 5 x 2 on height 10 x 1.5: the face's half-height width stretched to 10 / 7.5.
+    ASSERT_NE(e.Font(), nullptr);
+    EXPECT_EQ(e.Font()->stretch(), 10 * 200 / 15);
     e.FDesignRect[0] = {160, 160};
     e.FDesignRect[1] = {1600, 800};
     e.RecalcGeometry();

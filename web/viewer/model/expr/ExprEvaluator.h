@@ -26,6 +26,9 @@ struct ExprContext {
     IExprUserSecurity *FUserSecurity = nullptr;
     // None: the library is missing and Rq_IP gives 999.
     IExprIpSource *FIpSource = nullptr;
+    // The live-view byte of the control's run flags while the objects are updated: in the live
+    // view a flowing line needs a redraw at every update, so that its dashes move.
+    uint8_t FLiveView = 0;
 };
 
 // While one is open on a thread, the variable references evaluated there note the value type they

@@ -8,6 +8,7 @@
 #include "web/viewer/model/ScreenArchive.h"
 #include "web/viewer/model/ScreenError.h"
 #include "web/viewer/model/UpdateRegion.h"
+#include "web/viewer/model/expr/ExprEvaluator.h"
 #include "web/viewer/model/shapes/UpdateInParts.h"
 
 #include <algorithm>
@@ -332,7 +333,8 @@ int CGroup::UpdateContents(TagValueTable &tags, TagValueTable &variables, ExprCo
     // A screen's members update side by side when they can.
     if (FParent != nullptr || !UpdateMembersInParts(*this, tags, variables, context, region, force, screenPath))
         ForMembers([&](CData &m) { m.UpdateDynamics(tags, variables, context, region, force, 0, screenPath); });
-    if (EvaluateStates(tags, variables, context, screenPath, nullptr))
+    const TRunFlags run{context.FLiveView, 0, 0};
+    if (EvaluateStates(tags, variables, context, screenPath, &run))
         NoteContentsChanged();
     return 1;
 }

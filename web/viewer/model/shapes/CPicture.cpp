@@ -252,7 +252,8 @@ bool CPicture::EvaluateStates(TagValueTable &tags, TagValueTable &variables, con
 int CPicture::UpdateContents(TagValueTable &tags, TagValueTable &variables, ExprContext &context, UpdateRegion &region,
                              int force, int flags, const std::string &screenPath) {
     const int result = CData::UpdateContents(tags, variables, context, region, force, flags, screenPath);
-    if (EvaluateStates(tags, variables, context, screenPath, nullptr))
+    const TRunFlags run{context.FLiveView, 0, 0};
+    if (EvaluateStates(tags, variables, context, screenPath, &run))
         NoteContentsChanged();
     return result;
 }

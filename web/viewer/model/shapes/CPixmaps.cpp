@@ -297,18 +297,29 @@ void CPixmaps::DrawAxisParallel(TCanvas &dc, const TImageRecord &image, const TR
     QPainter *p = dc.Painter();
     if (w < 1 || h < 1 || !p)
         return;
-    QImage scaled = ScaleImageRecord(image, w, h);
+    // Only the part that can reach the device is scaled: a picture in a large or zoomed frame
+    // would otherwise be worked out whole, pixel by pixel, however little of it shows.
+    QRect part(dest.Left, dest.Top, w, h);
+    if (const QPaintDevice *device = p->device())
+        part &=
+            p->transform().inverted().mapRect(QRect(0, 0, device->width(), device->height())).adjusted(-1, -1, 1, 1);
+    if (p->hasClipping())
+        part &= p->clipBoundingRect().toAlignedRect();
+    part.translate(-dest.Left, -dest.Top);
+    if (part.isEmpty())
+        return;
+    QImage scaled = ScaleImageRecord(image, w, h, part);
     if (const std::optional<QPoint> at = KeyPosition(keyMode, w, h)) {
-        const QRgb key = scaled.pixel(*at);
+        const QRgb key = ScaleImageRecord(image, w, h, QRect(*at, QSize(1, 1))).pixel(0, 0);
         scaled = scaled.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < h; ++y) {
+        for (int y = 0; y < part.height(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(scaled.scanLine(y));
-            for (int x = 0; x < w; ++x)
+            for (int x = 0; x < part.width(); ++x)
                 if ((line[x] | 0xFF000000u) == (key | 0xFF000000u))
                     line[x] = 0;
         }
     }
-    p->drawImage(dest.Left, dest.Top, scaled);
+    p->drawImage(dest.Left + part.x(), dest.Top + part.y(), scaled);
 }
 
 void CPixmaps::DrawAffine(TCanvas &dc, const TImageRecord &image, const std::array<TPoint, 5> &c, int keyMode) {

@@ -29,7 +29,11 @@ bool TryLoadPictureBitmap(const std::string &path, int &width, int &height, bool
         error = "cannot open the picture file \"" + path + "\": " + file.errorString().toStdString();
         return false;
     }
-    QByteArray bytes = file.readAll();
+    return TryDecodePictureBitmap(file.readAll(), path, width, height, fit, out, error);
+}
+
+bool TryDecodePictureBitmap(QByteArray bytes, const std::string &path, int &width, int &height, bool fit, QImage &out,
+                            std::string &error) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);

@@ -10,3 +10,5 @@
 uint32_t Expand565(uint16_t pixel);
 // The record scaled to width x height (both at least 1), RGB32.
 QImage ScaleImageRecord(const TImageRecord &record, int width, int height);
+// Only the part (inside 0, 0, width, height) of the scaled record, each pixel as in the whole.
+QImage ScaleImageRecord(const TImageRecord &record, int width, int height, const QRect &part);

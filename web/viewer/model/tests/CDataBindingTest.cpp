@@ -244,6 +244,8 @@ TEST(TagRenaming, OneNameByEachMode) {
         {"Pump1", {"Pump2"}, {"Motor7"}, 1, "Pump1"},
         {"L1$B.C$L1.5", {"L1$B.C$L1"}, {"L1", "L9"}, 2, "L9$B.C$L9.5"},
         {"L1L1", {"L1L1"}, {"L1", "K"}, 3, "KK"},
+        {"Pump1", {"Pump1"}, {"mp", "MP"}, 2, "PuMP1"},
+        {"Pump1.2", {"Pump1"}, {"mp", "MP"}, 2, "Pump1.2"},
         {"Tank07", {"Tank07"}, {}, 1012, "Tank12"},
         {"Tank07", {"Tank07"}, {}, 1003, "Tank03"},
         {"Tank7a", {"Tank7a"}, {}, 1012, "Tank12a"},
@@ -259,11 +261,14 @@ TEST(TagRenaming, OneNameByEachMode) {
 
 TEST(TagRenaming, ReferencesOfATextAndEveryExpressionOfAnObject) {
     CData o;
-    std::string text = "[Tank07] + {Tank07} + \"[Tank07]\"";
+    std::string text = "[Tank07] + {Tank07} + \"{Tank07}\"";
     Strings undo;
     EXPECT_EQ(o.RenameInExpression(text, {"Tank07"}, {}, 1012, &undo), 1);
-    EXPECT_EQ(text, "[Tank07] + {Tank12} + \"[Tank07]\"");
-    EXPECT_EQ(undo, Strings{"[Tank07] + {Tank07} + \"[Tank07]\""});
+    EXPECT_EQ(text, "[Tank07] + {Tank12} + \"{Tank07}\"") << "a string literal holds no reference";
+    EXPECT_EQ(undo, Strings{"[Tank07] + {Tank07} + \"{Tank07}\""});
+    std::string replaced = "[L1] + {L1}";
+    EXPECT_EQ(o.RenameInExpression(replaced, {"L1"}, {"L1", "K"}, 2, nullptr), 1);
+    EXPECT_EQ(replaced, "[K] + {L1}") << "mode 2 renames tags";
     EXPECT_EQ(o.RenameInExpression(text, {"Tank99"}, {}, 1012, &undo), 0);
     EXPECT_EQ(undo.size(), 1u);
 
@@ -275,7 +280,13 @@ TEST(TagRenaming, ReferencesOfATextAndEveryExpressionOfAnObject) {
     d.FKind = 99;
     d.FEntries = {{1, "[A$B.C$D]", ""}};
     o.FIdentity.FLinkPart->FExpressions[0] = "[A$B.C$D]";
+    d.FExtra1 = "[A$B.C$D]";
+    d.FExtra1IsExpression = false;
+    d.FExtra2 = "[A$B.C$D]";
+    d.FExtra2IsExpression = true;
     o.RenameAllExpressions({"A$B.C$D"}, {"", "", "", "E"}, 0, nullptr);
+    EXPECT_EQ(d.FExtra1, "[A$B.C$D]") << "an extra value that is no expression is kept";
+    EXPECT_EQ(d.FExtra2, "[A$B.C$E]");
     EXPECT_EQ(o.FMoveX->FExpression, "[A$B.C$E]");
     EXPECT_EQ(o.FStateList->FEntries[1].FCondition, "[A$B.C$E.2] = 1");
     EXPECT_EQ(o.FMarker->FExpression, "[A$B.C$E]");

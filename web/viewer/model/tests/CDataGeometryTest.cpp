@@ -345,6 +345,16 @@ TEST(CDataGeometry, PixelHitTestsReadTheDrawnFigure) {
     EXPECT_EQ(f->HitTestByPixel(dc, 30, 30, &out), nullptr);
     // Next to the figure the 3x3 neighbourhood still reaches it.
     EXPECT_EQ(f->HitTestByPixel(dc, 20, 15, nullptr), f.get());
+    EXPECT_EQ(f->HitTestByPixel(dc, 15, 21, nullptr), f.get()) << "the row above the point counts too";
+    EXPECT_EQ(f->HitTestByPixel(dc, 15, 22, nullptr), nullptr);
+    // A hidden object is hit but offers nothing to act on.
+    for (uint8_t hidden : {0, 5}) {
+        f->FDisplayMode = hidden;
+        out = f.get();
+        EXPECT_EQ(f->HitTestByPixel(dc, 15, 15, &out), f.get());
+        EXPECT_EQ(out, nullptr) << int(hidden);
+    }
+    f->FDisplayMode = 1;
     f->FTouchAction.FData.reset();
     f->FTouchAction.FExtension.reset();
     out = nullptr;

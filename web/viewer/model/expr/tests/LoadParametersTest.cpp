@@ -43,6 +43,12 @@ TEST(LoadParameters, PrecisionItems) {
     EXPECT_EQ(precision["Text1"], 2);
     EXPECT_EQ(precision["Text2"], 4); // the number text renamed by an earlier pair
     EXPECT_EQ(precision["Text3"], 0);
+
+    // Only the first pair whose old side is the number text renames it, and only once.
+    RenamePairList chained;
+    PrecisionMap once;
+    ParseLoadParameters("{N}={M};{M}=7;{N}=9;{##precision#Text4}={N}", chained, once);
+    EXPECT_EQ(once["Text4"], 0) << "{M} is no number";
 }
 
 TEST(LoadParameters, ApplyRenamesEveryOccurrencePairAfterPair) {

@@ -231,6 +231,32 @@ TEST(CharText, ExpressionsOfTheLists) {
     EXPECT_TRUE(c->FTextList.FEntries[1].FCondition.empty());
     EXPECT_EQ(c->FValueList.FEntries[0].FCondition, "ignored") << "entry 0 has no condition to clear";
     EXPECT_TRUE(c->FValueList.FEntries[1].FCondition.empty());
+
+    // Disabled lists are neither collected nor bound, unless the binding is forced.
+    auto off = Chooser();
+    off->FTextList.FEnabled = 0;
+    off->FTextList.FTagName = "[V]";
+    off->FValueList.FEnabled = 0;
+    off->FValueList.FEntries = {{0, "", {}}, {1, "[C]", {}}};
+    texts.clear();
+    off->CollectExpressionTexts(texts);
+    EXPECT_TRUE(texts.empty());
+    for (int force : {0, 1}) {
+        TBinding b;
+        off->BindExpressions(b.Tags, b.Variables, force, 1, 0);
+        for (const char *name : {"C", "V", "L"})
+            EXPECT_EQ(b.Tags.Find(name) != nullptr, force == 1) << name << " force " << force;
+    }
+
+    // Renaming reaches the value expression and the conditions of both lists.
+    auto named = Chooser();
+    named->FTextList.FTagName = "[A$B.C$D]";
+    named->FTextList.FEntries[1].FCondition = "[A$B.C$D]>80";
+    named->FValueList.FEntries = {{0, "", {}}, {1, "[A$B.C$D]=1", {}}};
+    named->RenameAllExpressions({"A$B.C$D"}, {"", "", "", "E"}, 0, nullptr);
+    EXPECT_EQ(named->FTextList.FTagName, "[A$B.C$E]");
+    EXPECT_EQ(named->FTextList.FEntries[1].FCondition, "[A$B.C$E]>80");
+    EXPECT_EQ(named->FValueList.FEntries[1].FCondition, "[A$B.C$E]=1");
 }
 
 TEST(CharAttributes, FlagsEdgesEffectsAndFont) {

@@ -113,6 +113,12 @@ TEST(Group, BoxFollowsTheMembersOfANestedGroup) {
     EXPECT_EQ(g->FBounds.Right, 91);
     EXPECT_EQ(root.IndexOfMember(g), 0);
     EXPECT_EQ(g->IndexOfMember(&root), -1);
+    // Mapped corners are rounded to whole document units: 160 x 1.004 is 160.64, so 161; the
+    // height 160 x 1.003 is 160.48, so 160.
+    g->Member(0)->FLocal.A = 1.004;
+    g->Member(0)->FLocal.D = 1.003;
+    g->RecomputeBox();
+    EXPECT_EQ(g->FLocal.Corners[0], (TPoint{161, 160}));
 }
 
 TEST(Group, HitTestsFromTheTopWithTheActionOwner) {
@@ -136,6 +142,9 @@ TEST(Group, HitTestsFromTheTopWithTheActionOwner) {
     EXPECT_EQ(hit(40, 40, &owner, true), upper) << "the topmost member wins";
     EXPECT_EQ(owner, nullptr) << "no member and no group acts";
     EXPECT_EQ(hit(15, 15, nullptr, true), lower);
+    // Just beyond the bounding rectangle the point's neighbourhood still reaches the edge.
+    EXPECT_EQ(hit(lower->FBounds.Right, 15, nullptr, true), lower);
+    EXPECT_EQ(hit(lower->FBounds.Right + 1, 15, nullptr, true), nullptr);
     EXPECT_EQ(hit(100, 100, &owner, true), nullptr);
     EXPECT_EQ(hit(40, 40, nullptr, false), g) << "in design the direct member of the group asked";
 
@@ -163,6 +172,30 @@ TEST(Group, HitTestsFromTheTopWithTheActionOwner) {
     EXPECT_EQ(g->HitTestNext(test.Canvas(), 40, 40, upper), lower);
     Paper(test);
     EXPECT_EQ(g->HitTestNext(test.Canvas(), 40, 40, lower), upper) << "after the last, the topmost again";
+    g->InsertMember(Square(35, 35, 10), -1);
+    Paper(test);
+    EXPECT_EQ(g->HitTestNext(test.Canvas(), 40, 40, upper), lower) << "the next below the current one";
+}
+
+TEST(Group, ABlinkingGroupShowsOnlyInTheOnPhase) {
+    CGroup group;
+    group.InsertMember(Square(0, 0, 10), -1);
+    group.FDisplayMode = 2;
+    TPictureDrawArgs args;
+    args.UpdateRect = {0, 0, 32, 32};
+    args.Pass = PassNormal;
+    const int64_t &cost = dynamic_cast<CPicture *>(group.Member(0))->FDrawTime;
+    // The on phase first, so that the member keeps a cost of its last drawing.
+    for (uint8_t phase : {1, 0}) {
+        const TRunFlags run{1, phase, 0};
+        args.RunFlags = &run;
+        TBitmap b(32, 32);
+        Paper(b);
+        group.Draw(b.Canvas(), args);
+        EXPECT_EQ(PixelAt(b, 5, 5), phase ? 0x00FFFF : clWhite) << "phase " << int(phase);
+        EXPECT_EQ(group.DrawCost(&run), phase ? cost : 0) << "phase " << int(phase);
+    }
+    EXPECT_GT(cost, 0);
 }
 
 TEST(Group, HiddenGroupPassesPassThreeToItsControlsOnly) {
@@ -286,8 +319,8 @@ TEST(Group, FunctionKeyMarkerIsAtLetterAt) {
         const char *FName;
         int FKey; // the function key taken, -1 for none
     } cases[] = {
-        {"@a@", 0},  {"@a@pump", 0}, {"@t@", 19}, {"@b#pump", -1}, {"@bb@", -1}, {"#b@pump", -1},
-        {"@b", -1},  {"@`@", -1},    {"@u@", -1}, {"@A@", -1},     {"", -1},
+        {"@a@", 0}, {"@a@pump", 0}, {"@t@", 19}, {"@b#pump", -1}, {"@bb@", -1}, {"#b@pump", -1},
+        {"@b", -1}, {"@`@", -1},    {"@u@", -1}, {"@A@", -1},     {"", -1},
     };
     for (const auto &c : cases) {
         CGroup root;
@@ -313,9 +346,13 @@ TEST(Group, FunctionKeyMarkerIsAtOneCharacterAt) {
         const char *FText;
         size_t FSize;
     } cases[] = {
-        {"@a@", 3},         {"@z@tip", 3},         {"@@@", 3},      {"@a#", 0},       {"@a", 0},
-        {"a@@", 0},         {"@ab@", 0},           {"", 0},         {"@\xC3\xA9@x", 4}, {"@\xE3\x81\x82@", 5},
-        {"@\xC3\xA9#", 0}, {"@\xF0\x9F\x98\x80@", 0}, {"@\xA9@", 0}, {"@\xC3@", 0},
+        {"@a@", 3},         {"@z@tip", 3},
+        {"@@@", 3},         {"@a#", 0},
+        {"@a", 0},          {"a@@", 0},
+        {"@ab@", 0},        {"", 0},
+        {"@\xC3\xA9@x", 4}, {"@\xE3\x81\x82@", 5},
+        {"@\xC3\xA9#", 0},  {"@\xF0\x9F\x98\x80@", 0},
+        {"@\xA9@", 0},      {"@\xC3@", 0},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(HotKeyMarkerSize(c.FText), c.FSize) << c.FText;

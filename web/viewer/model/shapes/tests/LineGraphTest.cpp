@@ -114,6 +114,10 @@ TEST_F(LineGraph, EqualLimitsKeepTheLastPoints) {
     Set("Hi", 200);
     EXPECT_TRUE(Update(*g));
     EXPECT_EQ(g->FUnitOutline[0].Y, 760);
+    // A new low limit alone lays the points out again: 800 + 40 x 800 / 150 below the top.
+    Set("Lo", 50);
+    EXPECT_TRUE(Update(*g));
+    EXPECT_EQ(g->FUnitOutline[0].Y, 1013);
 }
 
 TEST_F(LineGraph, TrendStepsAtMostOncePerSecond) {
@@ -123,6 +127,7 @@ TEST_F(LineGraph, TrendStepsAtMostOncePerSecond) {
     g->FLastShiftTick = 0;
     EXPECT_FALSE(Update(*g, 500)) << "the first values are gaps";
     EXPECT_FALSE(Update(*g, 1001 - 1)) << "not yet a second";
+    EXPECT_EQ(g->FValues.back(), 999) << "a second exactly is not more than a second";
     EXPECT_FALSE(Update(*g, 1001));
     EXPECT_EQ(g->FValues.back(), 40);
     Set("Flow", 60);
@@ -131,6 +136,27 @@ TEST_F(LineGraph, TrendStepsAtMostOncePerSecond) {
     EXPECT_TRUE(Update(*g, 2002));
     EXPECT_EQ(g->FValues, (std::vector<double>{999, 40, 60}));
     EXPECT_EQ(Points(*g), (std::vector<TPoint>{{800, 480}, {1600, 320}}));
+}
+
+TEST_F(LineGraph, AFailedTrendValueLeavesAGap) {
+    auto g = Make("\"no number\"", 2, true);
+    ASSERT_EQ(g->FElements.size(), 1u);
+    g->FLastShiftTick = 0;
+    Update(*g, 500);
+    g->FValues = {5, 7};
+    Update(*g, 1001);
+    EXPECT_EQ(g->FValues, (std::vector<double>{7, 999}));
+}
+
+TEST_F(LineGraph, AGraphOnTheFrontLayerIsNotUpdated) {
+    auto g = Make("[T]", 2);
+    g->FObjectFlag = 1;
+    Set("T:0000", 10);
+    Set("T:0001", 20);
+    EXPECT_FALSE(Update(*g));
+    EXPECT_TRUE(g->FValues.empty());
+    g->FObjectFlag = 0;
+    EXPECT_TRUE(Update(*g));
 }
 
 TEST_F(LineGraph, CountsOfOneOrLessPlotNothing) {
@@ -160,4 +186,43 @@ TEST_F(LineGraph, DisabledSettingsDrawTheBoxOutline) {
     EXPECT_EQ(PixelAt(b, 50, 0), 0x0000FF);
     EXPECT_EQ(PixelAt(b, 0, 25), 0x0000FF);
     EXPECT_EQ(PixelAt(b, 50, 25), clWhite);
+}
+
+// The runs are clipped to the box grown by half the line width and one pixel; bars end flat at
+// the bottom edge. The box lies at (20, 20)-(120, 70) on the bitmap.
+TEST_F(LineGraph, RunsAreClippedToTheGrownBoxAndBarsEndFlat) {
+    struct TCase {
+        int32_t Count;
+        double Value;
+        int16_t Width;
+        int X, Y;
+        bool Drawn;
+    };
+    for (const TCase &c : std::vector<TCase>{{2, 102, 1, 70, 19, true},
+                                             {2, 104, 1, 70, 18, false},
+                                             {-2, 50, 5, 120, 69, true},
+                                             {-2, 50, 5, 120, 71, false}}) {
+        auto g = std::make_unique<CLineGrap>();
+        g->FCornerA = {320, 320};
+        g->FCornerB = {1920, 1120};
+        g->SetCornersFromPoints(g->FCornerA, g->FCornerB);
+        g->BuildRoundedOutline(true, 0, 0);
+        g->FSettings->FEnabled = 1;
+        g->FSettings->FValueText = "[T]";
+        g->FSettings->FElementCount = c.Count;
+        g->BindExpressions(FTags, FVariables, 0, 1, 0);
+        g->BindExpressions(FTags, FVariables, 0, 0, 0);
+        g->SetLineColor(0x0000FF);
+        g->SetLineStyle(1);
+        g->FLineLook.FWidth = c.Width;
+        g->RecalcGeometry();
+        Set("T:0000", c.Value);
+        Set("T:0001", c.Value);
+        ASSERT_TRUE(Update(*g));
+        TBitmap b(140, 90);
+        Paper(b);
+        g->Draw(b.Canvas(), 0);
+        SaveForViewing(b, "line-graph-" + std::to_string(c.Count) + "-" + std::to_string(c.Y) + ".png");
+        EXPECT_EQ(PixelAt(b, c.X, c.Y) == 0x0000FF, c.Drawn) << c.Value << " at " << c.X << "," << c.Y;
+    }
 }

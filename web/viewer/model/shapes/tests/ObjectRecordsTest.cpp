@@ -205,10 +205,20 @@ TEST(ObjectRecords, GroupDropsCollapsedAndExplodedMembers) {
     member(1e5, 0, 0, 1e5, true);                  // exploded
     member(HUGE_VAL, 0, 0, 1, true);               // no value
     member(2, 0, 0, 0.5, true);
+    member(1e-8, 0, 0, 1, true); // the lower bound itself
+    member(1e8, 0, 0, 1, true);  // the upper bound itself
+    member(2e-8, 0, 0, 1, true);
+    member(0.99e8, 0, 0, 1, true);
+    auto vertical = WithPoints<CPolygon>({{0, 0}, {0, 160}});
+    vertical->FLocal.Corners = {TPoint{0, 0}, {0, 0}, {0, 160}, {0, 160}};
+    group.InsertMember(std::move(vertical), -1); // corners on the axis, not all at 0
     auto back = LoadBody<CGroup>(StoreBody(group, 0), 0);
-    ASSERT_EQ(back->MemberCount(), 2);
+    ASSERT_EQ(back->MemberCount(), 5);
     EXPECT_DOUBLE_EQ(back->Member(0)->FLocal.A, 0.7071);
     EXPECT_DOUBLE_EQ(back->Member(1)->FLocal.A, 2);
+    EXPECT_DOUBLE_EQ(back->Member(2)->FLocal.A, 2e-8);
+    EXPECT_DOUBLE_EQ(back->Member(3)->FLocal.A, 0.99e8);
+    EXPECT_EQ(back->Member(4)->FLocal.Corners[2], (TPoint{0, 160}));
 }
 
 TEST(ObjectRecords, GroupsNestedTooDeepAreRefused) {

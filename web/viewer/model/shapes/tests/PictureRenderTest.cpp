@@ -193,6 +193,42 @@ TEST(PictureRender, LevelShowsPartOfTheBox) {
     EXPECT_EQ(PixelAt(tank, 60, 36), Green);
     EXPECT_EQ(PixelAt(tank, 60, 109), Green);
 
+    // Sectors from the centre, a quarter: direction 4 turns from the right downwards, 5 ends at
+    // the right coming from above, 6 and 7 show what 4 and 5 leave.
+    struct TSector {
+        int Direction, Percent;
+        bool BottomRight, TopRight, TopLeft, BottomLeft;
+    };
+    for (const TSector &c : std::vector<TSector>{{4, 25, true, false, false, false},
+                                                 {5, 25, false, true, false, false},
+                                                 {6, 25, false, true, true, true},
+                                                 {7, 25, true, false, true, true},
+                                                 {6, 100, false, false, false, false},
+                                                 {7, 0, true, true, true, true}}) {
+        auto sector = Box(10, 10, 100, 100, Fill(FillKindSolid, Blue, 0));
+        sector->FLevelPercent = c.Percent;
+        sector->FLevelDirection = c.Direction;
+        TBitmap b(120, 120);
+        Paper(b);
+        DrawLive(*sector, b);
+        SCOPED_TRACE(std::to_string(c.Direction) + " at " + std::to_string(c.Percent));
+        EXPECT_EQ(PixelAt(b, 85, 85) == Blue, c.BottomRight);
+        EXPECT_EQ(PixelAt(b, 85, 35) == Blue, c.TopRight);
+        EXPECT_EQ(PixelAt(b, 35, 35) == Blue, c.TopLeft);
+        EXPECT_EQ(PixelAt(b, 35, 85) == Blue, c.BottomLeft);
+    }
+    // On a wide frame the sector's edge follows the frame's proportions: 12 % turns by 43 degrees
+    // of the ellipse's parameter, which is an edge four times flatter than that angle.
+    auto wide = Box(10, 10, 200, 50, Fill(FillKindSolid, Blue, 0));
+    wide->FLevelPercent = 12;
+    wide->FLevelDirection = 4;
+    TBitmap w(220, 70);
+    Paper(w);
+    DrawLive(*wide, w);
+    SaveForViewing(w, "level-sector.png");
+    EXPECT_EQ(PixelAt(w, 150, 39), Blue);
+    EXPECT_EQ(PixelAt(w, 150, 50), clWhite);
+
     // Without run flags (design) the whole shape shows.
     TBitmap design(120, 120);
     Paper(design);
@@ -317,6 +353,61 @@ TEST(PictureRender, PictureFillsAndFilters) {
     args.Pass = PassFront;
     box->Draw(empty.Canvas(), args);
     EXPECT_EQ(PixelAt(empty, 20, 20), Blue) << "a front-layer object in the front pass";
+}
+
+// The layer filter by pass, the object's front flag and its group's flag: the front pass draws
+// what a group flag marks or what is itself on the front layer (flag 1), the normal pass what
+// neither marks with 1, any other pass everything.
+TEST(PictureRender, LayerFilterByPassAndFlags) {
+    struct TCase {
+        int Pass;
+        uint8_t Object, Group;
+        bool Drawn;
+    };
+    for (const TCase &c : std::vector<TCase>{{PassFront, 0, 0, false},
+                                             {PassFront, 1, 0, true},
+                                             {PassFront, 0, 1, true},
+                                             {PassFront, 0, 2, true},
+                                             {PassFront, 2, 0, false},
+                                             {PassNormal, 0, 0, true},
+                                             {PassNormal, 1, 0, false},
+                                             {PassNormal, 0, 1, false},
+                                             {PassNormal, 0, 2, true},
+                                             {PassNormal, 2, 0, true},
+                                             {0, 1, 1, true}}) {
+        CBox group;
+        group.FObjectFlag = c.Group;
+        auto box = Box(0, 0, 40, 40, Fill(FillKindSolid, Blue, 0));
+        box->FParent = &group;
+        box->FObjectFlag = c.Object;
+        TBitmap bitmap(60, 60);
+        Paper(bitmap);
+        TPictureDrawArgs args;
+        args.RunFlags = &Live;
+        args.Pass = c.Pass;
+        args.UpdateRect = {0, 0, 60, 60};
+        box->Draw(bitmap.Canvas(), args);
+        EXPECT_EQ(PixelAt(bitmap, 20, 20) == Blue, c.Drawn)
+            << "pass " << c.Pass << " object " << int(c.Object) << " group " << int(c.Group);
+    }
+}
+
+// The line-stream phase shifts only a flowing line's dashes.
+TEST(PictureRender, OnlyAFlowingLineTakesTheLineStreamPhase) {
+    const auto draw = [](uint8_t flow, uint16_t phase) {
+        auto box = Box(10, 10, 100, 20, Fill(FillKindNone, -1, 0));
+        box->FFill.FFirstColour = -1;
+        box->FLineLook = {0x0000FF, 3, 2, 0, flow};
+        TBitmap bitmap(130, 40);
+        Paper(bitmap);
+        const TRunFlags run{1, 1, phase};
+        TPictureDrawArgs args;
+        args.RunFlags = &run;
+        box->Draw(bitmap.Canvas(), args);
+        return bitmap.Image().copy();
+    };
+    EXPECT_EQ(draw(0, 1), draw(0, 0)) << "a line that does not flow";
+    EXPECT_NE(draw(1, 1), draw(1, 0)) << "a flowing line";
 }
 
 TEST(PictureRender, GroupLendsItsFillTable) {

@@ -8,6 +8,7 @@
 #include "web/viewer/model/UpdateRegion.h"
 #include "web/viewer/model/expr/ExprEvaluator.h"
 #include "web/viewer/model/shapes/CBox.h"
+#include "web/viewer/model/shapes/CGroup.h"
 #include "web/viewer/model/shapes/CPixmaps.h"
 #include "web/viewer/model/shapes/EllipseShapes.h"
 
@@ -322,6 +323,26 @@ TEST_F(PictureStates, FlowingLinesChangeInTheLiveView) {
     EXPECT_TRUE(Evaluate(&live));
     EXPECT_TRUE(Evaluate(&live));
     EXPECT_FALSE(Evaluate());
+    // The update cycle of the live view repaints it every time, outside the live view never.
+    FContext.FLiveView = 1;
+    EXPECT_TRUE(Cycle());
+    EXPECT_TRUE(Cycle());
+    FContext.FLiveView = 0;
+    EXPECT_FALSE(Cycle());
+    // A group's flowing look as well, lent to its members.
+    CGroup root;
+    auto inner = std::make_unique<CGroup>();
+    CGroup &group = *inner;
+    root.InsertMember(std::move(inner), -1);
+    group.InsertMember(Box(), -1);
+    group.FDisplayMode = 1;
+    group.FLineLook = {0, 2, 1, 0, 1};
+    for (uint8_t live : {1, 0}) {
+        FContext.FLiveView = live;
+        UpdateRegion region(200);
+        group.UpdateDynamics(FTags, FVariables, FContext, region, 0, 0, "s.kda");
+        EXPECT_EQ(region.Count() != 0, live == 1) << int(live);
+    }
 }
 
 TEST(PictureLevel, PolygonByDirection) {

@@ -12,6 +12,7 @@
 #include "web/viewer/model/shapes/PixmapScaling.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,29 @@ TEST(Pixmaps, ReadFromTheDocument) {
     EXPECT_EQ(*store.GetImage(9), EmptyPicture()) << "a damaged record shows the empty picture";
     EXPECT_NE(store.LastError().find("damaged"), std::string::npos);
     EXPECT_EQ(store.AddImageRecord(blue), 8) << "pictures read are shared with new ones";
+    // A blank entry stored without a record gets the built-in empty picture back.
+    CPixmaps blankless;
+    Read(blankless, StoreBytes({{1, ImageRecordBytes(blue)}, {1, ""}, {1, ""}}));
+    EXPECT_EQ(blankless.UseCount(PictureBlank), 1);
+    ASSERT_NE(blankless.GetImage(PictureBlank), nullptr);
+    EXPECT_EQ(*blankless.GetImage(PictureBlank), EmptyPicture());
+    EXPECT_EQ(blankless.UseCount(PictureBackground), -1) << "only the blank entry is refilled";
+    EXPECT_EQ(blankless.GetImage(PictureBackground), nullptr);
+
+    // The preview of the header: a record replaces entry 0, a length of 0 keeps the empty picture quietly.
+    for (const std::string &record : {ImageRecordBytes(blue), std::string()}) {
+        TBytesStream stream;
+        CScreenArchive out(stream, CScreenArchive::store);
+        out.WriteInt32(static_cast<int32_t>(record.size()));
+        out.Write(record.data(), record.size());
+        out.Flush();
+        TBytesStream in(stream.Bytes());
+        CScreenArchive ar(in, CScreenArchive::load);
+        CPixmaps previewed;
+        previewed.SerializePreview(ar);
+        EXPECT_EQ(*previewed.GetImage(PicturePreview), record.empty() ? EmptyPicture() : blue);
+        EXPECT_EQ(previewed.LastError(), "");
+    }
 
     // A record longer than the data ends the load with the document error.
     std::string shortened = StoreBytes({{1, ImageRecordBytes(blue)}});
@@ -148,6 +172,12 @@ TEST(Pixmaps, ScalingDoublesAndHalves) {
     EXPECT_EQ(three.pixel(0, 0) & 0xFFFFFF, 0x000000u);
     EXPECT_GT(qRed(three.pixel(1, 0)), 160);
     EXPECT_EQ(Expand565(0x07E0), 0x00FF00u);
+    // An odd width is not paired however much it shrinks: five into two reaches the last pixel.
+    const QImage odd = ScaleImageRecord(Record(5, 1, {K565, K565, K565, K565, W565}), 2, 1);
+    EXPECT_EQ(qRed(odd.pixel(1, 0)), 102);
+    // The sum is rounded up by 10 units before the division: red 8 x 4 and 98 into three.
+    const QImage rounded = ScaleImageRecord(Record(5, 1, {0x0800, 0x0800, 0x0800, 0x0800, 0x6000}), 3, 1);
+    EXPECT_EQ(qRed(rounded.pixel(2, 0)), 62);
 }
 
 TEST(Pixmaps, DrawingKeysAndRotation) {
@@ -308,4 +338,70 @@ TEST(Pixmaps, PictureFilesThroughTheLoader) {
     EXPECT_EQ(preview->Pixels[0], W565);
     EXPECT_EQ(preview->Pixels[16 * 32 + 16], R565);
     EXPECT_EQ(*store.CreateImage("", -1, 0, nullptr), EmptyPicture());
+}
+
+// Only what reaches the device is scaled (a 2 x 2 picture in a 40,000-pixel frame took 6 GB and
+// 40 s worked out whole): every part comes out as the same pixels of the whole picture, and a
+// large frame of which a corner shows draws that corner, keyed by the pixel of the whole frame.
+TEST(Pixmaps, OnlyTheVisiblePartOfALargeFrameIsWorkedOut) {
+    const TImageRecord small = Record(3, 2, {R565, G565, B565, W565, K565, R565});
+    std::vector<uint16_t> many(10 * 9);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+    const TImageRecord large = Record(10, 9, many);
+    struct TCase {
+        const TImageRecord *Picture;
+        int Width, Height;
+        QRect Part;
+    };
+    for (const TCase &c : std::vector<TCase>{{&small, 7, 5, {0, 0, 7, 5}},
+                                             {&small, 7, 5, {2, 1, 3, 3}},
+                                             {&small, 7, 5, {6, 4, 1, 1}},
+                                             {&small, 3, 2, {1, 1, 2, 1}},
+                                             {&large, 4, 3, {1, 0, 2, 3}},
+                                             {&large, 5, 4, {4, 3, 1, 1}},
+                                             {&large, 3, 7, {0, 2, 3, 4}}}) {
+        const QImage whole = ScaleImageRecord(*c.Picture, c.Width, c.Height);
+        const QImage part = ScaleImageRecord(*c.Picture, c.Width, c.Height, c.Part);
+        ASSERT_EQ(part.size(), c.Part.size());
+        for (int y = 0; y < c.Part.height(); ++y)
+            for (int x = 0; x < c.Part.width(); ++x)
+                EXPECT_EQ(part.pixel(x, y), whole.pixel(c.Part.x() + x, c.Part.y() + y))
+                    << c.Width << "x" << c.Height << " at " << x << "," << y;
+    }
+
+    // A 6,000-pixel frame of which the middle 100 x 100 pixels show; key mode 1 takes the
+    // frame's centre pixel, which lies on the device, and key mode 4 its far corner, which does not.
+    const TImageRecord picture =
+        Record(4, 4, {W565, R565, W565, G565, B565, W565, K565, W565, W565, R565, W565, G565, B565, W565, K565, W565});
+    for (int keyMode : {0, 1, 4}) {
+        CPixmaps store;
+        const int index = store.AddImageRecord(picture);
+        TBitmap bitmap(100, 100);
+        Paper(bitmap, RGB(1, 2, 3));
+        store.DrawPicture(bitmap.Canvas(), index, Frame(-2950, -2950, 6000, 6000), keyMode);
+        const QImage expected = ScaleImageRecord(picture, 6000, 6000, QRect(2950, 2950, 100, 100));
+        const QImage all =
+            ScaleImageRecord(picture, 6000, 6000, keyMode == 4 ? QRect(5999, 5999, 1, 1) : QRect(3000, 3000, 1, 1));
+        const QRgb key = all.pixel(0, 0);
+        int wrong = 0;
+        for (int y = 0; y < 100; y += 3)
+            for (int x = 0; x < 100; x += 3) {
+                const QRgb want = expected.pixel(x, y);
+                const TColor shown = keyMode != 0 && want == key
+                                         ? RGB(1, 2, 3)
+                                         : static_cast<TColor>(RGB(qRed(want), qGreen(want), qBlue(want)));
+                wrong += PixelAt(bitmap, x, y) != shown;
+            }
+        EXPECT_EQ(wrong, 0) << "key mode " << keyMode;
+    }
+
+    // Through a painter moved by a band's offset, the part is found in the painter's coordinates.
+    CPixmaps store;
+    const int index = store.AddImageRecord(picture);
+    TBitmap plain(100, 100), moved(100, 100);
+    store.DrawPicture(plain.Canvas(), index, Frame(0, 0, 100, 100), 0);
+    moved.Canvas().Painter()->translate(-60, -40);
+    store.DrawPicture(moved.Canvas(), index, Frame(60, 40, 100, 100), 0);
+    EXPECT_EQ(moved.Image(), plain.Image());
 }

@@ -276,27 +276,44 @@ void WriteOldCharPart(CScreenArchive &ar) {
 } // namespace
 
 TEST(ShapeRecords, TextOfVersion100MovesItsTargetIntoTheAction) {
-    // Old kind 8 is the value entry (kind 1) now.
-    TBytesStream stream;
-    {
-        CScreenArchive ar(stream, CScreenArchive::store);
-        ar.SetObjectSchema(100);
-        WriteOldPictureBody(ar, 100, 0, 0, 8, "");
-        WriteOldCharPart(ar);
-        ar.Flush();
+    // Old kinds as they are converted (8: the value entry, kind 1 now; 7: the text entry, 2;
+    // 6: kind 3; 1: kind 6; 12: kind 10): kinds 6 to 10 keep their own target.
+    struct TCase {
+        uint8_t OldKind, Kind;
+        const char *Target;
+        const char *Label;
+        uint8_t Decimals;
+    };
+    for (const TCase &t : std::vector<TCase>{{8, 1, "[F]", NumberEntryLabel, 3},
+                                             {7, 2, "[F]", TextEntryLabel, 0},
+                                             {6, 3, "[F]", "", 0},
+                                             {1, 6, "", "", 0},
+                                             {12, 10, "", "", 0}}) {
+        TBytesStream stream;
+        {
+            CScreenArchive ar(stream, CScreenArchive::store);
+            ar.SetObjectSchema(100);
+            WriteOldPictureBody(ar, 100, 0, 0, t.OldKind, "");
+            WriteOldCharPart(ar);
+            ar.Flush();
+        }
+        auto c = LoadBody<CChar>(stream.Bytes(), 100);
+        ASSERT_TRUE(c->FTouchAction.FData);
+        const ActionData &d = *c->FTouchAction.FData;
+        SCOPED_TRACE(int(t.OldKind));
+        EXPECT_EQ(d.FKind, t.Kind);
+        EXPECT_EQ(d.FTarget, t.Target);
+        EXPECT_EQ(d.FOptions[0], t.Decimals);
+        if (*t.Label)
+            EXPECT_EQ(d.FLabel, t.Label);
+        else
+            EXPECT_NE(d.FLabel, NumberEntryLabel);
+        ASSERT_EQ(c->FTextList.FEntries.size(), 16u);
+        EXPECT_EQ(c->FTextList.FEntries[2].FCondition, "(([F])>=2.000000) AND (([F]) <3.000000) ");
+        EXPECT_EQ(c->FValueList.FEntries[15].FCondition, "(([C])>=15.000000) AND (([C]) <16.000000) ");
+        EXPECT_EQ(c->FCurrentText, "idle");
+        EXPECT_EQ(c->FFontHeight, 12);
     }
-    auto c = LoadBody<CChar>(stream.Bytes(), 100);
-    ASSERT_TRUE(c->FTouchAction.FData);
-    const ActionData &d = *c->FTouchAction.FData;
-    EXPECT_EQ(d.FKind, 1);
-    EXPECT_EQ(d.FTarget, "[F]");
-    EXPECT_EQ(d.FOptions[0], 3);
-    EXPECT_EQ(d.FLabel, NumberEntryLabel);
-    ASSERT_EQ(c->FTextList.FEntries.size(), 16u);
-    EXPECT_EQ(c->FTextList.FEntries[2].FCondition, "(([F])>=2.000000) AND (([F]) <3.000000) ");
-    EXPECT_EQ(c->FValueList.FEntries[15].FCondition, "(([C])>=15.000000) AND (([C]) <16.000000) ");
-    EXPECT_EQ(c->FCurrentText, "idle");
-    EXPECT_EQ(c->FFontHeight, 12);
 }
 
 TEST(ShapeRecords, PrecisionOfNamedTextsFromTheLoadParameters) {
@@ -316,6 +333,30 @@ TEST(ShapeRecords, PrecisionOfNamedTextsFromTheLoadParameters) {
     EXPECT_EQ(back->FTouchAction.FData->FOptions[0], 4);
     // Without parameters the stored precision stays.
     EXPECT_EQ(LoadBody<CChar>(bytes, 500)->FTextList.FAttributes[1], 2);
+
+    // An object without a name takes no precision, even from an item without one.
+    c->FIdentity.FNamePart->FName = "";
+    const std::string unnamed = StoreBody(*c, 500);
+    LoadParameterSet blank;
+    ParseLoadParameters("{##precision#}=4", blank.FPairs, blank.FPrecision);
+    previous = SetCurrentLoadParameters(&blank);
+    EXPECT_EQ(LoadBody<CChar>(unnamed, 500)->FTextList.FAttributes[1], 2);
+    SetCurrentLoadParameters(previous);
+}
+
+// What is shown first after reading: the selected entries' colour and text, or the fixed text.
+TEST(ShapeRecords, TextShowsTheSelectedEntriesAfterReading) {
+    auto c = FullChar();
+    c->FValueList.FSelected = 1;
+    c->FTextList.FSelected = 1;
+    c->FCurrentColor = 0x123456;
+    c->FCurrentText = "stale";
+    auto back = LoadBody<CChar>(StoreBody(*c, 500), 500);
+    EXPECT_EQ(back->FCurrentColor, 0x0000FF);
+    EXPECT_EQ(back->FCurrentText, "停止");
+    c->FTextList.FFixedText = 1;
+    c->FTextList.FFixed = "fixed";
+    EXPECT_EQ(LoadBody<CChar>(StoreBody(*c, 500), 500)->FCurrentText, "fixed");
 }
 
 TEST(ShapeRecords, ArchReadWithOuterOverInnerIsRescaled) {
