@@ -225,6 +225,10 @@ TEST(TagSections, AggregatesListsAndLookupsOverABand) {
     t.Text(3, 2, u"<#DBVALUE(T;;name;-)>");
     t.Text(3, 3, u"<#DBVALUE(T;7;name;past)>");
     t.Text(3, 4, u"<#AGGREGATE(COUNT;T.x;;TRUE)>");
+    // Without a filter the same records are counted and the same text stops the sum.
+    t.Text(4, 1, u"<#AGGREGATE(COUNT;T.x)>");
+    t.Text(4, 2, u"<#AGGREGATE(SUM;T.x)>");
+    t.Text(4, 3, u"<#AGGREGATE(MAX;T.x)>");
     TZoduVerReport report;
     report.AddTable(u"T", Amounts(), 1);
     bool written = false;
@@ -242,6 +246,9 @@ TEST(TagSections, AggregatesListsAndLookupsOverABand) {
     EXPECT_EQ(At(*out, 3, 2), u"a");
     EXPECT_EQ(At(*out, 3, 3), u"past");
     EXPECT_EQ(At(*out, 3, 4), u"3");
+    EXPECT_EQ(At(*out, 4, 1), u"3");
+    EXPECT_EQ(At(*out, 4, 2), u"#NUM!");
+    EXPECT_EQ(At(*out, 4, 3), u"#NUM!");
 }
 
 TEST(TagSections, WaitingRangesApplyBottomUpAsTheRunReachesThem) {
