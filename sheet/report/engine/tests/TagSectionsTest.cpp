@@ -251,6 +251,30 @@ TEST(TagSections, AggregatesListsAndLookupsOverABand) {
     EXPECT_EQ(At(*out, 4, 3), u"#NUM!");
 }
 
+// Dates are summed and compared as the serial numbers of the template's own date system.
+TEST(TagSections, AggregatedDatesAreSerialsOfTheWorkbooksDateSystem) {
+    const struct {
+        bool Date1904;
+        const char16_t *Latest, *Earliest;
+    } cases[] = {{false, u"46358.5", u"46357"}, {true, u"44896.5", u"44895"}};
+    for (const auto &c : cases) {
+        TTemplate t;
+        t.Book.SetDates1904(c.Date1904);
+        t.Text(1, 1, u"<#AGGREGATE(MAX;T.day)>");
+        t.Text(1, 2, u"<#AGGREGATE(MIN;T.day;;TRUE)>");
+        TZoduVerReport report;
+        auto *table = new TMemoryDataTable(u"T", {u"day"});
+        table->AddRow({TCellValue::FromDateTime(46357)}); // 1 December 2026
+        table->AddRow({TCellValue::FromDateTime(46358.5)});
+        report.AddTable(u"T", table, 1);
+        bool written = false;
+        auto out = t.Run(report, written);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(At(*out, 1, 1), c.Latest) << c.Date1904;
+        EXPECT_EQ(At(*out, 1, 2), c.Earliest) << c.Date1904;
+    }
+}
+
 TEST(TagSections, WaitingRangesApplyBottomUpAsTheRunReachesThem) {
     TTemplate t;
     // A band of rows 2-4 written twice; rows 2 and 4 of every copy go, bottom first.
