@@ -157,7 +157,10 @@ void TDeleteRowWaitingRange::Execute(TExcelFile &workbook, const TWaitingCoords 
         first = 1;
     if (WholeRows || last > maxCol)
         last = maxCol;
-    workbook.RemoveRangeShifting(workbook.ActiveSheet(), 1, TXlsCellRange::Create(row, first, row, last), 4);
+    // The last column of an XLS output is not the model's: a row deleted across all of it must
+    // still be the whole row, so that the rows below move up with their heights and hidden flags.
+    const int modelLast = first == 1 && last == maxCol ? MaxColIndex + 1 : last;
+    workbook.RemoveRangeShifting(workbook.ActiveSheet(), 1, TXlsCellRange::Create(row, first, row, modelLast), 4);
     if (band) {
         RowsRemoved(*band, 1, first, last, coords.ColOffset);
     }
@@ -171,7 +174,8 @@ void TDeleteColWaitingRange::Execute(TExcelFile &workbook, const TWaitingCoords 
         first = 1;
     if (WholeColumns || last > maxRow)
         last = maxRow;
-    workbook.RemoveRangeShifting(workbook.ActiveSheet(), 1, TXlsCellRange::Create(first, col, last, col), 5);
+    const int modelLast = first == 1 && last == maxRow ? MaxRowIndex + 1 : last;
+    workbook.RemoveRangeShifting(workbook.ActiveSheet(), 1, TXlsCellRange::Create(first, col, modelLast, col), 5);
     if (band) {
         ColumnsRemoved(*band, 1, first, last, coords.RowOffset);
     }

@@ -101,6 +101,7 @@ TEST(TagConditions, OnlyTheBooleanTrueIsTrue) {
         {u"<#IF(#N/A;A;B)>", u"B"},
         {u"<#IF(TRUE;A;B)>", u"A"},
         {u"<#IF({TRUE};A;B)>", u"A"},
+        {u"<#IF({TRUE,TRUE};A;B)>", u"B"}, // only a one-by-one array counts
         {u"<#IF(<#IF(<#x> > 0;1;0)> = 1;yes;no)>", u"yes"}, // a ">" inside the operand tag
         {u"<#IF(<#s> = \"a>b\";yes;no)>", u"yes"},
         {u"<#IF(<#ARRAY(1;2)> = \"##ValueArray##\";A;B)>", u"A"},
@@ -308,6 +309,53 @@ TEST(TagSections, WaitingRangesApplyBottomUpAsTheRunReachesThem) {
 // A range below a band is deleted before the band grows (the run goes bottom-up by the places the
 // ranges name), so it takes the template's cells there, absolute or not; "_" moves the cells of
 // its columns up, "__" the whole rows.
+// A deleted record's row (column) takes its place with it: the rows below move up with their
+// heights and hidden flags, in an XLS template (256 columns) as in an XLSX one.
+TEST(TagSections, ADeletedRowOrColumnTakesItsSettingsAlong) {
+    for (const bool xls : {false, true}) {
+        for (const bool rows : {true, false}) {
+            TXlsFile book(true);
+            book.CreateEmptyWorkbook(1, xls ? TExcelFileFormat::v2003 : TExcelFileFormat::v2007);
+            book.WriteCellText(1, 1, -1,
+                               rows ? u"<#T.name><#IF(<#T.x> = 7;<#DELETE ROW>;)>"
+                                    : u"<#T.name><#IF(<#T.x> = 7;<#DELETE COLUMN>;)>");
+            book.AddNamedRange(TXlsNamedRange(rows ? u"__T__" : u"II_T_II", 1, 1, 1, 1, 1, u"", 0));
+            book.WriteCellText(rows ? 5 : 1, rows ? 1 : 5, -1, u"hidden");
+            book.WriteCellText(rows ? 6 : 1, rows ? 1 : 6, -1, u"sized");
+            if (rows) {
+                book.StoreRowHidden(5, true);
+                book.StoreRowHeight(6, 800);
+            } else {
+                book.StoreColHidden(5, true);
+                book.StoreColWidth(6, 5000);
+            }
+            TMemoryStream input;
+            book.WriteWorkbookStream(input, xls ? ffXls : ffXlsx);
+            input.Seek(0, 0);
+            TZoduVerReport report;
+            report.AddTable(u"T", Amounts(), 1);
+            TMemoryStream output;
+            report.Run(input, output);
+            output.Seek(0, 0);
+            TXlsFile out(true);
+            out.ReadWorkbookStream(output);
+            SCOPED_TRACE(std::string(xls ? "xls " : "xlsx ") + (rows ? "rows" : "columns"));
+            // Three copies over the template's one, and the second record's gone again: one more.
+            EXPECT_EQ(At(out, rows ? 6 : 1, rows ? 1 : 6), u"hidden");
+            EXPECT_EQ(At(out, rows ? 7 : 1, rows ? 1 : 7), u"sized");
+            if (rows) {
+                EXPECT_TRUE(out.RowHidden(6));
+                EXPECT_FALSE(out.RowHidden(7));
+                EXPECT_EQ(out.RowHeight(7), 800);
+            } else {
+                EXPECT_TRUE(out.ColHidden(6));
+                EXPECT_FALSE(out.ColHidden(7));
+                EXPECT_EQ(out.ColWidth(7), 5000);
+            }
+        }
+    }
+}
+
 TEST(TagSections, ARangeBelowABandIsDeletedBeforeTheBandGrows) {
     struct TCase {
         const char16_t *Tag;
