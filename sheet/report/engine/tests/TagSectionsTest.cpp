@@ -102,6 +102,8 @@ TEST(TagConditions, OnlyTheBooleanTrueIsTrue) {
         {u"<#IF(TRUE;A;B)>", u"A"},
         {u"<#IF({TRUE};A;B)>", u"A"},
         {u"<#IF({TRUE,TRUE};A;B)>", u"B"}, // only a one-by-one array counts
+        {u"<#IF(TRUE;\"a\";B)>", u"a"},
+        {u"<#IF(TRUE;\"\";B)>", u"\"\""}, // two characters are no quoted text
         {u"<#IF(<#IF(<#x> > 0;1;0)> = 1;yes;no)>", u"yes"}, // a ">" inside the operand tag
         {u"<#IF(<#s> = \"a>b\";yes;no)>", u"yes"},
         {u"<#IF(<#ARRAY(1;2)> = \"##ValueArray##\";A;B)>", u"A"},
@@ -230,6 +232,8 @@ TEST(TagSections, AggregatesListsAndLookupsOverABand) {
     t.Text(4, 1, u"<#AGGREGATE(COUNT;T.x)>");
     t.Text(4, 2, u"<#AGGREGATE(SUM;T.x)>");
     t.Text(4, 3, u"<#AGGREGATE(MAX;T.x)>");
+    t.Text(5, 1, u"<#DBVALUE(T;2;name;past)>"); // the last record, and one past it
+    t.Text(5, 2, u"<#DBVALUE(T;3;name;past)>");
     TZoduVerReport report;
     report.AddTable(u"T", Amounts(), 1);
     bool written = false;
@@ -250,6 +254,8 @@ TEST(TagSections, AggregatesListsAndLookupsOverABand) {
     EXPECT_EQ(At(*out, 4, 1), u"3");
     EXPECT_EQ(At(*out, 4, 2), u"#NUM!");
     EXPECT_EQ(At(*out, 4, 3), u"#NUM!");
+    EXPECT_EQ(At(*out, 5, 1), u"c");
+    EXPECT_EQ(At(*out, 5, 2), u"past");
 }
 
 // Dates are summed and compared as the serial numbers of the template's own date system.
