@@ -197,6 +197,9 @@ TEST(TagConditions, BadOperandsAndArgumentsFailWithTheirMessage) {
         {u"<#AUTO PAGE BREAKS(;40)>", 144},
         {u"<#AUTO PAGE BREAKS(101)>", 143},
         {u"<#AUTO PAGE BREAKS(100)>", -1},
+        {u"<#AUTO PAGE BREAKS(0;50)>", -1}, // the two lowest bounds, and just below them
+        {u"<#AUTO PAGE BREAKS(-1)>", 143},
+        {u"<#AUTO PAGE BREAKS(20;49)>", 144},
         {u"<#AUTO PAGE BREAKS(1;2;3)>", 32},
         {u"<#DELETE RANGE(A1:B2;x)>", 53},
         {u"<#REF(NoSuchName)>", 116},
@@ -234,6 +237,7 @@ TEST(TagSections, AggregatesListsAndLookupsOverABand) {
     t.Text(4, 3, u"<#AGGREGATE(MAX;T.x)>");
     t.Text(5, 1, u"<#DBVALUE(T;2;name;past)>"); // the last record, and one past it
     t.Text(5, 2, u"<#DBVALUE(T;3;name;past)>");
+    t.Text(5, 3, u"<#AGGREGATE(AVG;T.x;;ISNUMBER(<#T.x>))>");
     TZoduVerReport report;
     report.AddTable(u"T", Amounts(), 1);
     bool written = false;
@@ -256,6 +260,24 @@ TEST(TagSections, AggregatesListsAndLookupsOverABand) {
     EXPECT_EQ(At(*out, 4, 3), u"#NUM!");
     EXPECT_EQ(At(*out, 5, 1), u"c");
     EXPECT_EQ(At(*out, 5, 2), u"past");
+    EXPECT_EQ(At(*out, 5, 3), u"6");
+}
+
+// A walk over the band's own table inside the band leaves each copy at its record.
+TEST(TagSections, AWalkInsideItsBandLeavesTheBandAtItsRecord) {
+    TTemplate t;
+    t.Text(1, 1, u"<#AGGREGATE(COUNT;T.x;;TRUE)> <#T.name>");
+    t.Text(1, 2, u"<#LIST(T.name;-)> <#T.x>");
+    t.Name(u"__T__", 1, 1, 1, 2);
+    TZoduVerReport report;
+    report.AddTable(u"T", Amounts(), 1);
+    bool written = false;
+    auto out = t.Run(report, written);
+    ASSERT_TRUE(written);
+    const char16_t *const expected[3][2] = {{u"3 a", u"a-c 5"}, {u"3 ", u"a-c 7"}, {u"3 c", u"a-c text"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(At(*out, r + 1, c + 1), expected[r][c]) << r << "," << c;
 }
 
 // Dates are summed and compared as the serial numbers of the template's own date system.
