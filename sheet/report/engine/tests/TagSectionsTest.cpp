@@ -1,6 +1,7 @@
 // The keyword tags: conditions with tag operands as a table of cases, each tag's parse and output
 // errors naming the cell with nothing written, waiting ranges applied as the run reaches them, and
 // a template written by openpyxl run over SQLite through ODBC and read back by openpyxl.
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "sheet/file/XlsFile.h"
@@ -650,6 +651,34 @@ TBytes Bytes(TTemplate &t) {
 }
 
 } // namespace
+
+// A row that ROW HEIGHT fitted to its three lines keeps that height in the saved file: openpyxl
+// reads it and our reader gets it back.
+TEST_F(TagSectionsPeer, AFittedRowKeepsItsHeightInTheSavedFile) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Orders.Item><#ROW HEIGHT(AUTOFIT)>\nsecond line\nthird line");
+    t.Name(u"__Orders__", 1, 1, 1, 1);
+    t.Text(3, 1, u"one line");
+    TZoduVerReport report;
+    report.AddTable(u"Orders", Query(u"Orders", "select Item, Amount from orders order by rowid"), 1);
+    bool written = false;
+    auto out = t.Run(report, written);
+    ASSERT_TRUE(written);
+    const int fitted = out->RowHeight(1);
+    EXPECT_GT(fitted, 2 * out->RowHeight(5)); // three lines over the one of an unfitted row
+    EXPECT_EQ(out->RowHeight(3), fitted);
+    TMemoryStream saved;
+    out->WriteWorkbookStream(saved, ffXlsx);
+    Folder.Write("fitted.xlsx", std::string(saved.Data().begin(), saved.Data().end()));
+    std::string dims;
+    ASSERT_EQ(RunPython("import sys, openpyxl\ns = openpyxl.load_workbook(sys.argv[1]).active\n"
+                        "for r in (1, 3, 5):\n    d = s.row_dimensions[r]\n"
+                        "    print(round(d.height * 20) if d.height else None)\n",
+                        {Folder.File("fitted.xlsx")}, &dims),
+              0);
+    const std::string twips = std::to_string(fitted);
+    EXPECT_EQ(dims, twips + "\n" + twips + "\nNone\n");
+}
 
 TEST_F(TagSectionsPeer, AnXlsTemplateFromLibreOffice) {
     if (!HasLibreOffice())
