@@ -1,7 +1,6 @@
 // The keyword tags: conditions with tag operands as a table of cases, each tag's parse and output
 // errors naming the cell with nothing written, waiting ranges applied as the run reaches them, and
 // a template written by openpyxl run over SQLite through ODBC and read back by openpyxl.
-#include <fstream>
 #include <gtest/gtest.h>
 
 #include "sheet/file/XlsFile.h"
