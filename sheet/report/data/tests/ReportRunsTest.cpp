@@ -6,13 +6,13 @@
 #include "outside/sqliteserver/SqliteServer.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/tests/PostgresServer.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/report/data/DbLoader.h"
 #include "sheet/report/data/LoadedRowsTable.h"
 #include "sheet/report/engine/OdbcDataTable.h"
 #include "sheet/report/engine/ZoduVerReport.h"
-#include "sheet/file/XlsFile.h"
 #include "sheet/storage/package/tests/PackageTestSupport.h"
 #include "testing/OdbcFolder.h"
 
@@ -157,7 +157,7 @@ TEST_F(ReportRuns, TagsThatWalkATableGiveTheSameOverEveryRoad) {
     book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
     const char16_t *const tags[] = {u"<#AGGREGATE(COUNT;Orders.Amount)>", u"<#AGGREGATE(SUM;Orders.Amount)>",
                                     u"<#AGGREGATE(AVG;Orders.Amount)>",   u"<#AGGREGATE(MAX;Orders.Amount)>",
-                                    u"<#LIST(Orders.Item;\",\")>",       u"<#LOOKUP(Orders;Item;Gears;Amount)>",
+                                    u"<#LIST(Orders.Item;\",\")>",        u"<#LOOKUP(Orders;Item;Gears;Amount)>",
                                     u"<#DBVALUE(Orders;1;Item)>",         u"<#DBVALUE(Orders;3;Item;none)>"};
     for (int i = 0; i < 8; ++i)
         book.WriteCellText(1, i + 1, -1, tags[i]);

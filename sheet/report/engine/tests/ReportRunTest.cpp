@@ -180,8 +180,9 @@ TEST(ReportRun, SheetsFromRecordsThroughNestedValues) {
         TZoduVerReport report;
         report.AddTable(u"Items", Items(2), 1);
         report.UserExpressions.Set(
-            u"Label", std::make_unique<TExpression>(std::vector<std::u16string>{},
-                                                    TReportValue::FromCellValue(TCellValue::FromText(u"Sheet <#Items.Name>"))));
+            u"Label",
+            std::make_unique<TExpression>(std::vector<std::u16string>{},
+                                          TReportValue::FromCellValue(TCellValue::FromText(u"Sheet <#Items.Name>"))));
         auto out = t.Run(report);
         ASSERT_EQ(out->SheetCount(), 2) << Utf16ToUtf8(c.Name);
         EXPECT_EQ(out->SheetNameAt(1), c.First) << Utf16ToUtf8(c.Name);

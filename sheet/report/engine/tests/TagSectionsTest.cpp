@@ -103,7 +103,7 @@ TEST(TagConditions, OnlyTheBooleanTrueIsTrue) {
         {u"<#IF({TRUE};A;B)>", u"A"},
         {u"<#IF({TRUE,TRUE};A;B)>", u"B"}, // only a one-by-one array counts
         {u"<#IF(TRUE;\"a\";B)>", u"a"},
-        {u"<#IF(TRUE;\"\";B)>", u"\"\""}, // two characters are no quoted text
+        {u"<#IF(TRUE;\"\";B)>", u"\"\""},                   // two characters are no quoted text
         {u"<#IF(<#IF(<#x> > 0;1;0)> = 1;yes;no)>", u"yes"}, // a ">" inside the operand tag
         {u"<#IF(<#s> = \"a>b\";yes;no)>", u"yes"},
         {u"<#IF(<#ARRAY(1;2)> = \"##ValueArray##\";A;B)>", u"A"},
@@ -380,6 +380,34 @@ TEST(TagSections, ADeletedRowOrColumnTakesItsSettingsAlong) {
                 EXPECT_FALSE(out.ColHidden(7));
                 EXPECT_EQ(out.ColWidth(7), 5000);
             }
+        }
+    }
+    // A range deleted across the whole width (height) of the sheet is the same.
+    for (const bool xls : {false, true}) {
+        for (const bool rows : {true, false}) {
+            TXlsFile book(true);
+            book.CreateEmptyWorkbook(1, xls ? TExcelFileFormat::v2003 : TExcelFileFormat::v2007);
+            const std::u16string range =
+                rows ? (xls ? u"A2:IV2;_" : u"A2:XFD2;_") : (xls ? u"B1:B65536;I_" : u"B1:B1048576;I_");
+            book.WriteCellText(1, 1, -1, u"<#DELETE RANGE(" + range + u")>");
+            book.WriteCellText(rows ? 4 : 1, rows ? 1 : 4, -1, u"hidden");
+            if (rows)
+                book.StoreRowHidden(4, true);
+            else
+                book.StoreColHidden(4, true);
+            TMemoryStream input;
+            book.WriteWorkbookStream(input, xls ? ffXls : ffXlsx);
+            input.Seek(0, 0);
+            TZoduVerReport report;
+            TMemoryStream output;
+            report.Run(input, output);
+            output.Seek(0, 0);
+            TXlsFile out(true);
+            out.ReadWorkbookStream(output);
+            SCOPED_TRACE(S(range));
+            EXPECT_EQ(At(out, rows ? 3 : 1, rows ? 1 : 3), u"hidden");
+            EXPECT_TRUE(rows ? out.RowHidden(3) : out.ColHidden(3));
+            EXPECT_FALSE(rows ? out.RowHidden(4) : out.ColHidden(4));
         }
     }
 }
