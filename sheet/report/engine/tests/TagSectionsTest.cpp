@@ -384,11 +384,12 @@ TEST(TagSections, ADeletedRowOrColumnTakesItsSettingsAlong) {
                 TTempFolder folder;
                 folder.Write("out.xls", std::string(output.Data().begin(), output.Data().end()));
                 std::string seen;
-                ASSERT_EQ(RunPython("import sys, xlrd\n"
-                                    "s = xlrd.open_workbook(sys.argv[1], formatting_info=True).sheet_by_index(0)\n"
-                                    "print([(r + 1, s.rowinfo_map[r].hidden, s.rowinfo_map[r].height) for r in (5, 6)])\n",
-                                    {folder.File("out.xls")}, &seen),
-                          0);
+                ASSERT_EQ(
+                    RunPython("import sys, xlrd\n"
+                              "s = xlrd.open_workbook(sys.argv[1], formatting_info=True).sheet_by_index(0)\n"
+                              "print([(r + 1, s.rowinfo_map[r].hidden, s.rowinfo_map[r].height) for r in (5, 6)])\n",
+                              {folder.File("out.xls")}, &seen),
+                    0);
                 EXPECT_EQ(seen, "[(6, 1, 255), (7, 0, 800)]\n");
             }
         }
