@@ -17,6 +17,10 @@ TReportValue ItemValue(const TRecord &row, std::size_t column) {
     case tyDouble:
         return TReportValue::FromCellValue(TCellValue::FromNumber(item.fDouble));
     case tyString:
+        // The remote server sends a NULL as an empty text: it is no value, as over ODBC, so that
+        // AGGREGATE does not take it for a text among its numbers.
+        if (item.fString.empty())
+            return {};
         return TReportValue::FromCellValue(TCellValue::FromText(item.fString));
     case tyBlob: {
         TReportValue value;

@@ -55,7 +55,12 @@ bool TLoadedRowsTable::Insert(TLoadedRow &row) {
             values.push_back(TCellValue::FromNumber(item.fDouble));
             break;
         case TLoadedItem::String:
-            values.push_back(TCellValue::FromString(Utf8ToUtf16(item.fString)));
+            // The remote server sends a NULL as an empty text: to the tags it is no value, as it is
+            // no cell, so that AGGREGATE takes it as ODBC's NULL and not as a text in its numbers.
+            if (item.fString.empty())
+                values.emplace_back();
+            else
+                values.push_back(TCellValue::FromString(Utf8ToUtf16(item.fString)));
             break;
         case TLoadedItem::RecTime:
             values.push_back(TCellValue::FromDateTime(row.fDt2));

@@ -3,8 +3,6 @@
 #include "sheet/report/engine/MemoryDataTable.h"
 
 #include <algorithm>
-#include <cmath>
-#include <set>
 
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
@@ -48,37 +46,6 @@ public:
 
     int FilteredRecordCount(const std::vector<TMasterDetailLink> &links) override {
         return static_cast<int>(VisibleRows(links).size());
-    }
-
-    bool TryAggregate(int kind, int column, TCellValue &value) override {
-        double sum = 0, best = 0;
-        int count = 0;
-        for (int r : Visible()) {
-            const TCellValue v = FTable->ValueAt(r, column).Resolved();
-            if (!v.IsNumber() && !v.IsDateTime())
-                continue;
-            const double x = v.Number;
-            best = count == 0 ? x : (kind == 2 ? std::max(best, x) : std::min(best, x));
-            sum += x;
-            ++count;
-        }
-        switch (kind) {
-        case 0:
-            value = TCellValue::FromNumber(sum);
-            return true;
-        case 1:
-            value = count == 0 ? TCellValue::FromError(7) : TCellValue::FromNumber(sum / count);
-            return true;
-        case 2:
-        case 3:
-            value = TCellValue::FromNumber(count == 0 ? 0 : best);
-            return true;
-        case 4:
-            value = TCellValue::FromNumber(count);
-            return true;
-        default:
-            return false;
-        }
     }
 
     void SavePosition() override { FSaved = FPosition; }

@@ -12,6 +12,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/values/NumberText.h"
 #include "sheet/report/engine/TagSections.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 
@@ -343,9 +344,8 @@ public:
             TFormulaValue single;
             UnboxSingleArray(value, single);
             double number = 0;
-            if (single.IsDateTime())
-                number = single.Number;
-            else if (single.IsString() || !single.TryGetNumber(number, false)) {
+            if (single.IsDateTime() ? !TryDateTimeToSerial(FDate1904, number, single.Number)
+                                    : single.IsString() || !single.TryGetNumber(number, false)) {
                 failed = true;
                 return false;
             }

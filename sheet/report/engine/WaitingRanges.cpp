@@ -26,6 +26,17 @@ std::u16string EvaluateText(TOneCellValue *value, TExcelFile &workbook, int tagR
     return context.Value.Value.ToString();
 }
 
+// The last row and column of an XLS output are not the model's, which is as large in both formats:
+// a range across all of them must still be whole rows (columns) to the model, so that the rows
+// (columns) after it move with their heights, widths and hidden flags.
+TXlsCellRange WholeInModel(TExcelFile &workbook, TXlsCellRange range) {
+    if (range.Left <= 1 && range.Right >= ReportMaxCol(&workbook))
+        range.Right = MaxColIndex + 1;
+    if (range.Top <= 1 && range.Bottom >= ReportMaxRow(&workbook))
+        range.Bottom = MaxRowIndex + 1;
+    return range;
+}
+
 // One reference, with an optional sheet name in front.
 TCellAddress ReadReference(TExcelFile &workbook, std::u16string text, int &sheet) {
     text = StrTrim(text);
@@ -132,11 +143,11 @@ void TDeleteRangeWaitingRange::Execute(TExcelFile &workbook, const TWaitingCoord
     }
     const int active = workbook.ActiveSheet();
     if (FirstSheet > 0 && LastSheet > 0) {
-        workbook.RemoveRangeShifting(FirstSheet, LastSheet - FirstSheet + 1, range, Kind);
+        workbook.RemoveRangeShifting(FirstSheet, LastSheet - FirstSheet + 1, WholeInModel(workbook, range), Kind);
         if (active < FirstSheet || active > LastSheet)
             return;
     } else {
-        workbook.RemoveRangeShifting(active, 1, range, Kind);
+        workbook.RemoveRangeShifting(active, 1, WholeInModel(workbook, range), Kind);
     }
     if (!band)
         return;
@@ -157,7 +168,8 @@ void TDeleteRowWaitingRange::Execute(TExcelFile &workbook, const TWaitingCoords 
         first = 1;
     if (WholeRows || last > maxCol)
         last = maxCol;
-    workbook.RemoveRangeShifting(workbook.ActiveSheet(), 1, TXlsCellRange::Create(row, first, row, last), 4);
+    workbook.RemoveRangeShifting(workbook.ActiveSheet(), 1,
+                                 WholeInModel(workbook, TXlsCellRange::Create(row, first, row, last)), 4);
     if (band) {
         RowsRemoved(*band, 1, first, last, coords.ColOffset);
     }
@@ -171,7 +183,8 @@ void TDeleteColWaitingRange::Execute(TExcelFile &workbook, const TWaitingCoords 
         first = 1;
     if (WholeColumns || last > maxRow)
         last = maxRow;
-    workbook.RemoveRangeShifting(workbook.ActiveSheet(), 1, TXlsCellRange::Create(first, col, last, col), 5);
+    workbook.RemoveRangeShifting(workbook.ActiveSheet(), 1,
+                                 WholeInModel(workbook, TXlsCellRange::Create(first, col, last, col)), 5);
     if (band) {
         ColumnsRemoved(*band, 1, first, last, coords.RowOffset);
     }

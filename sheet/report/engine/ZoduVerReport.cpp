@@ -33,11 +33,17 @@ std::u16string ErrorText(const std::exception &error) {
     return Utf8ToUtf16(error.what());
 }
 
-// The band of the first table-field section of a parsed sheet name.
+// The band of the first table-field section of a parsed sheet name, also inside the value that
+// an expression, a default, a condition or an EVALUATE stands for, so that such a name too makes
+// one sheet per record.
 TBand *FirstFieldBand(TOneCellValue &name) {
-    for (const auto &section : name.Sections)
+    for (const auto &section : name.Sections) {
         if (section->ValueType == vtDataField || section->ValueType == vtAllColumns)
             return section->DataBand();
+        if (TOneCellValue *nested = section->NestedValue())
+            if (TBand *band = FirstFieldBand(*nested))
+                return band;
+    }
     return nullptr;
 }
 

@@ -376,6 +376,9 @@ void TXlsxRecordWriter::WriteSheetData(TSheet &sheet, int index) {
     context.Workbook = &FFile;
     context.Sheet = index + 1;
     context.SheetMetadata = !Globals().XlsxKept.SheetMetadataText.empty();
+    int defaultHeight = sheet.DefaultRowHeightValue();
+    if (defaultHeight <= 0)
+        defaultHeight = 255;
     w.OpenElementEx(u"sheetData", false);
     for (int row = 0; row < cells.RowCount(); ++row) {
         const TCellAndRowRecordList *list = cells.CellRow(row);
@@ -388,10 +391,12 @@ void TXlsxRecordWriter::WriteSheetData(TSheet &sheet, int index) {
                 w.WriteAttrInt(u"s", record->XF());
                 w.WriteAttrBool(u"customFormat", true);
             }
-            if (record->HasCustomHeight()) {
-                w.WriteAttrDouble(u"ht", record->Height() / 20.0);
+            // An automatic height that is not the default (an autofitted row, a row read with its
+            // height) is written too: readers take a row without "ht" at the default height.
+            if (record->HasCustomHeight() || record->Height() != defaultHeight)
+                w.WriteAttrDouble(u"ht", std::min(record->Height(), 8190) / 20.0);
+            if (record->HasCustomHeight())
                 w.WriteAttrBool(u"customHeight", true);
-            }
             w.WriteAttrBoolIfNotDefault(u"hidden", record->IsHidden(), false);
             w.WriteAttrIntIfNotDefault(u"outlineLevel", record->OutlineLevel(), 0);
             w.WriteAttrBoolIfNotDefault(u"collapsed", (record->Options() & TRowRecord::Collapsed) != 0, false);

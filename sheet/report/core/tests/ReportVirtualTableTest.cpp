@@ -1,9 +1,13 @@
 // The report's virtual tables: columns in the order the template asks for them, rows fetched
 // through the data callback on the first row count, and the values each item kind gives.
+#include <QString>
 #include <gtest/gtest.h>
 
+#include "sheet/file/XlsFile.h"
+#include "sheet/model/core/Streams.h"
 #include "sheet/report/core/ReportVirtualTable.h"
 #include "sheet/report/engine/CommandTables.h"
+#include "sheet/report/engine/ZoduVerReport.h"
 
 using namespace sheet;
 
@@ -167,4 +171,39 @@ TEST(ReportVirtualTable, UnionAndJoinOfReportTables) {
     EXPECT_EQ(named, 101);
     EXPECT_EQ(side.GetColumn(u"A.N"), 0);
     EXPECT_EQ(Records(*join, {first, second, named}), (std::vector<std::u16string>{u"1 1 SS", u"2 2 SS", u"3 - -"}));
+}
+
+// An empty text is how the remote server sends a NULL: to the tags it is no value, so AGGREGATE
+// takes it as 0 where ODBC's NULL is 0, instead of a text that stops the sum.
+TEST(ReportVirtualTable, AnEmptyTextIsNoValue) {
+    TMyVT table(u"T", [](const std::u16string &, const std::vector<std::u16string> &columns, TDataManager &data) {
+        data.Init(u"RAW", columns, 0, 0, u"", columns, nullptr);
+        for (const char16_t *amount : {u"12.5", u"", u"27.5"}) {
+            std::unique_ptr<TRecord> row = data.NewRec();
+            if (*amount)
+                row->fItem[0].SetDouble(std::stod(QString::fromStdU16String(amount).toStdString()));
+            else
+                row->fItem[0].SetString(amount);
+            data.Insert(row);
+        }
+        return true;
+    });
+    TZoduVerReport report;
+    report.AddTable(u"T", &table, 0);
+    TXlsFile book(true);
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    book.WriteCellText(1, 1, -1, u"<#AGGREGATE(SUM;T.Amount)>");
+    book.WriteCellText(1, 2, -1, u"<#AGGREGATE(COUNT;T.Amount)>");
+    book.WriteCellText(1, 3, -1, u"<#AGGREGATE(AVG;T.Amount)>");
+    TMemoryStream input, output;
+    book.WriteWorkbookStream(input, ffXlsx);
+    input.Seek(0, 0);
+    report.Run(input, output);
+    output.Seek(0, 0);
+    TXlsFile out(true);
+    out.ReadWorkbookStream(output);
+    int format = -1;
+    EXPECT_EQ(out.ReadCell(1, 1, format).ToString(), u"40");
+    EXPECT_EQ(out.ReadCell(1, 2, format).ToString(), u"3");
+    EXPECT_EQ(out.ReadCell(1, 3, format).ToString(), u"13.3333333333333");
 }

@@ -6,6 +6,7 @@
 #include "outside/sqliteserver/SqliteServer.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/tests/PostgresServer.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/report/data/DbLoader.h"
@@ -140,6 +141,78 @@ TEST_F(ReportRuns, ASourceThatDoesNotAnswerNamesTheCellAndLeavesNoOutput) {
                          u"\"*127.0.0.1\" does not answer"),
               std::u16string::npos)
         << S(error);
+}
+
+// The tags that walk a table (AGGREGATE, LIST, LOOKUP, DBVALUE) give the same over every road,
+// NULL amounts and all: the remote server, SQLite through ODBC and PostgreSQL through ODBC.
+TEST_F(ReportRuns, TagsThatWalkATableGiveTheSameOverEveryRoad) {
+    const std::string path = Folder.File("walk.db");
+    ASSERT_EQ(RunPython("import sqlite3, sys\ndb = sqlite3.connect(sys.argv[1])\n"
+                        "db.execute('create table orders (Item text, Amount real, TS real)')\n"
+                        "db.execute(\"insert into orders values ('Bolts', 12.5, 46357.25), ('Nuts', null, 46357.5), "
+                        "('Gears', 27.5, 46357.75)\")\ndb.commit()\n",
+                        {path}),
+              0);
+    TXlsFile book(true);
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    const char16_t *const tags[] = {u"<#AGGREGATE(COUNT;Orders.Amount)>", u"<#AGGREGATE(SUM;Orders.Amount)>",
+                                    u"<#AGGREGATE(AVG;Orders.Amount)>",   u"<#AGGREGATE(MAX;Orders.Amount)>",
+                                    u"<#LIST(Orders.Item;\",\")>",        u"<#LOOKUP(Orders;Item;Gears;Amount)>",
+                                    u"<#DBVALUE(Orders;1;Item)>",         u"<#DBVALUE(Orders;3;Item;none)>"};
+    for (int i = 0; i < 8; ++i)
+        book.WriteCellText(1, i + 1, -1, tags[i]);
+    TMemoryStream templateBytes;
+    book.WriteWorkbookStream(templateBytes, ffXlsx);
+    auto run = [&](TVirtualDataTable *orders) {
+        TZoduVerReport report;
+        report.AddTable(u"Orders", orders, 1);
+        TMemoryStream input(templateBytes.Data()), output;
+        report.Run(input, output);
+        output.Seek(0, 0);
+        TXlsFile out(true);
+        out.ReadWorkbookStream(output);
+        std::string cells;
+        for (int c = 1; c <= 8; ++c) {
+            int format = -1;
+            cells += S(out.ReadCell(1, c, format).ToString()) + "|";
+        }
+        return cells;
+    };
+    // A NULL counts as a record and as 0, as the tag takes every value as a number.
+    const std::string expected = "3|40|13.3333333333333|27.5|Bolts,Nuts,Gears|27.5|Nuts|none|";
+    TSqliteServer server(path);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    const int port = server.Port();
+    EXPECT_EQ(run(new TLoadedRowsTable(u"Orders",
+                                       [port](TLoadedRowsTable &table) {
+                                           TDbLoader loader;
+                                           loader.fRemotePort = port;
+                                           loader.DoNotify("Orders", repDaily, 46357, 0, "",
+                                                           {"QUERY_SQL", "NAME: Orders", "DSN: *127.0.0.1",
+                                                            "SQL: select Item, Amount from orders",
+                                                            "where TS >= {DATE1} and TS < {DATE2} order by TS"},
+                                                           {"Item", "Amount"}, table, {});
+                                       })),
+              expected)
+        << "the remote server";
+    EXPECT_EQ(run(new TOdbcDataTable(u"Orders", "DRIVER=SQLite3;Database=" + path,
+                                     "select Item, Amount from orders order by TS", {})),
+              expected)
+        << "SQLite through ODBC";
+    TPostgresServer postgres;
+    if (!postgres.Started())
+        return;
+    TLocalODBC db;
+    db.Connect(postgres.ConnectionText());
+    ASSERT_TRUE(db.Connected());
+    db.ExecWP("create table orders (\"Item\" text, \"Amount\" double precision, \"TS\" double precision)", {});
+    db.ExecWP("insert into orders values ('Bolts', 12.5, 1), ('Nuts', null, 2), ('Gears', 27.5, 3)", {});
+    ASSERT_FALSE(db.fbError) << db.fErrorInfo.ErrorMsg;
+    db.DisConnect();
+    EXPECT_EQ(run(new TOdbcDataTable(u"Orders", postgres.ConnectionText(),
+                                     "select \"Item\", \"Amount\" from orders order by \"TS\"", {})),
+              expected)
+        << "PostgreSQL through ODBC";
 }
 
 // A NULL amount is no cell whichever road brings it: the remote server sends it as an empty text,

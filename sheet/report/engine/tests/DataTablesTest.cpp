@@ -161,6 +161,7 @@ TEST(Bands, OrderCopiesAndRewinding) {
     EXPECT_LT(left->CompareTo(*outer), 0);
     EXPECT_LT(outer->CompareTo(*inner), 0); // the enclosing band first
     EXPECT_GT(band(2, 2, 8, 9)->CompareTo(*outer), 0);
+    EXPECT_GT(band(2, 2, 9, 5)->CompareTo(*outer), 0); // of two at one corner, the wider first
     EXPECT_EQ(outer->CompareTo(*band(2, 2, 9, 9)), 0);
     TBand wideA(nullptr, nullptr, nullptr, nullptr, TXlsCellRange{true, 2, 3, 2, 4}, u"", btFullRows, false, u"", true,
                 nullptr);

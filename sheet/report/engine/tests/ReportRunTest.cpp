@@ -161,6 +161,37 @@ TEST(ReportRun, SheetsFromRecordsAndDottedNames) {
     EXPECT_EQ(At(*out, 1, 1), u"all");
 }
 
+// A sheet name whose field stands inside an expression, a condition or an EVALUATE makes one
+// sheet per record as a bare field does.
+TEST(ReportRun, SheetsFromRecordsThroughNestedValues) {
+    const struct {
+        const char16_t *Name, *First, *Second;
+    } cases[] = {
+        {u"<#Items.Name>", u"item1", u"item2"},
+        {u"<#EVALUATE(<#Items.Qty>+10)>", u"11", u"12"},
+        {u"<#IF(TRUE;<#Items.Name>;x)>", u"item1", u"item2"},
+        {u"<#Label>", u"Sheet item1", u"Sheet item2"},
+        {u"<#IFS(FALSE;a;TRUE;<#Label>)>", u"Sheet item1", u"Sheet item2"},
+    };
+    for (const auto &c : cases) {
+        TTemplate t;
+        t.Book.RenameActiveSheet(c.Name);
+        t.Text(1, 1, u"<#Items.Qty>");
+        TZoduVerReport report;
+        report.AddTable(u"Items", Items(2), 1);
+        report.UserExpressions.Set(
+            u"Label",
+            std::make_unique<TExpression>(std::vector<std::u16string>{},
+                                          TReportValue::FromCellValue(TCellValue::FromText(u"Sheet <#Items.Name>"))));
+        auto out = t.Run(report);
+        ASSERT_EQ(out->SheetCount(), 2) << Utf16ToUtf8(c.Name);
+        EXPECT_EQ(out->SheetNameAt(1), c.First) << Utf16ToUtf8(c.Name);
+        EXPECT_EQ(out->SheetNameAt(2), c.Second) << Utf16ToUtf8(c.Name);
+        out->SetActiveSheet(2);
+        EXPECT_EQ(At(*out, 1, 1), u"2") << Utf16ToUtf8(c.Name);
+    }
+}
+
 TEST(ReportRun, ASheetNamedAfterAnEmptyTableGoes) {
     TTemplate t;
     t.Book.RenameActiveSheet(u"<#Items.Name>");

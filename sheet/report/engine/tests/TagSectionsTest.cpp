@@ -101,6 +101,9 @@ TEST(TagConditions, OnlyTheBooleanTrueIsTrue) {
         {u"<#IF(#N/A;A;B)>", u"B"},
         {u"<#IF(TRUE;A;B)>", u"A"},
         {u"<#IF({TRUE};A;B)>", u"A"},
+        {u"<#IF({TRUE,TRUE};A;B)>", u"B"}, // only a one-by-one array counts
+        {u"<#IF(TRUE;\"a\";B)>", u"a"},
+        {u"<#IF(TRUE;\"\";B)>", u"\"\""},                   // two characters are no quoted text
         {u"<#IF(<#IF(<#x> > 0;1;0)> = 1;yes;no)>", u"yes"}, // a ">" inside the operand tag
         {u"<#IF(<#s> = \"a>b\";yes;no)>", u"yes"},
         {u"<#IF(<#ARRAY(1;2)> = \"##ValueArray##\";A;B)>", u"A"},
@@ -194,6 +197,9 @@ TEST(TagConditions, BadOperandsAndArgumentsFailWithTheirMessage) {
         {u"<#AUTO PAGE BREAKS(;40)>", 144},
         {u"<#AUTO PAGE BREAKS(101)>", 143},
         {u"<#AUTO PAGE BREAKS(100)>", -1},
+        {u"<#AUTO PAGE BREAKS(0;50)>", -1}, // the two lowest bounds, and just below them
+        {u"<#AUTO PAGE BREAKS(-1)>", 143},
+        {u"<#AUTO PAGE BREAKS(20;49)>", 144},
         {u"<#AUTO PAGE BREAKS(1;2;3)>", 32},
         {u"<#DELETE RANGE(A1:B2;x)>", 53},
         {u"<#REF(NoSuchName)>", 116},
@@ -225,6 +231,13 @@ TEST(TagSections, AggregatesListsAndLookupsOverABand) {
     t.Text(3, 2, u"<#DBVALUE(T;;name;-)>");
     t.Text(3, 3, u"<#DBVALUE(T;7;name;past)>");
     t.Text(3, 4, u"<#AGGREGATE(COUNT;T.x;;TRUE)>");
+    // Without a filter the same records are counted and the same text stops the sum.
+    t.Text(4, 1, u"<#AGGREGATE(COUNT;T.x)>");
+    t.Text(4, 2, u"<#AGGREGATE(SUM;T.x)>");
+    t.Text(4, 3, u"<#AGGREGATE(MAX;T.x)>");
+    t.Text(5, 1, u"<#DBVALUE(T;2;name;past)>"); // the last record, and one past it
+    t.Text(5, 2, u"<#DBVALUE(T;3;name;past)>");
+    t.Text(5, 3, u"<#AGGREGATE(AVG;T.x;;ISNUMBER(<#T.x>))>");
     TZoduVerReport report;
     report.AddTable(u"T", Amounts(), 1);
     bool written = false;
@@ -242,6 +255,53 @@ TEST(TagSections, AggregatesListsAndLookupsOverABand) {
     EXPECT_EQ(At(*out, 3, 2), u"a");
     EXPECT_EQ(At(*out, 3, 3), u"past");
     EXPECT_EQ(At(*out, 3, 4), u"3");
+    EXPECT_EQ(At(*out, 4, 1), u"3");
+    EXPECT_EQ(At(*out, 4, 2), u"#NUM!");
+    EXPECT_EQ(At(*out, 4, 3), u"#NUM!");
+    EXPECT_EQ(At(*out, 5, 1), u"c");
+    EXPECT_EQ(At(*out, 5, 2), u"past");
+    EXPECT_EQ(At(*out, 5, 3), u"6");
+}
+
+// A walk over the band's own table inside the band leaves each copy at its record.
+TEST(TagSections, AWalkInsideItsBandLeavesTheBandAtItsRecord) {
+    TTemplate t;
+    t.Text(1, 1, u"<#AGGREGATE(COUNT;T.x;;TRUE)> <#T.name>");
+    t.Text(1, 2, u"<#LIST(T.name;-)> <#T.x>");
+    t.Name(u"__T__", 1, 1, 1, 2);
+    TZoduVerReport report;
+    report.AddTable(u"T", Amounts(), 1);
+    bool written = false;
+    auto out = t.Run(report, written);
+    ASSERT_TRUE(written);
+    const char16_t *const expected[3][2] = {{u"3 a", u"a-c 5"}, {u"3 ", u"a-c 7"}, {u"3 c", u"a-c text"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(At(*out, r + 1, c + 1), expected[r][c]) << r << "," << c;
+}
+
+// Dates are summed and compared as the serial numbers of the template's own date system.
+TEST(TagSections, AggregatedDatesAreSerialsOfTheWorkbooksDateSystem) {
+    const struct {
+        bool Date1904;
+        const char16_t *Latest, *Earliest;
+    } cases[] = {{false, u"46358.5", u"46357"}, {true, u"44896.5", u"44895"}};
+    for (const auto &c : cases) {
+        TTemplate t;
+        t.Book.SetDates1904(c.Date1904);
+        t.Text(1, 1, u"<#AGGREGATE(MAX;T.day)>");
+        t.Text(1, 2, u"<#AGGREGATE(MIN;T.day;;TRUE)>");
+        TZoduVerReport report;
+        auto *table = new TMemoryDataTable(u"T", {u"day"});
+        table->AddRow({TCellValue::FromDateTime(46357)}); // 1 December 2026
+        table->AddRow({TCellValue::FromDateTime(46358.5)});
+        report.AddTable(u"T", table, 1);
+        bool written = false;
+        auto out = t.Run(report, written);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(At(*out, 1, 1), c.Latest) << c.Date1904;
+        EXPECT_EQ(At(*out, 1, 2), c.Earliest) << c.Date1904;
+    }
 }
 
 TEST(TagSections, WaitingRangesApplyBottomUpAsTheRunReachesThem) {
@@ -277,6 +337,93 @@ TEST(TagSections, WaitingRangesApplyBottomUpAsTheRunReachesThem) {
 // A range below a band is deleted before the band grows (the run goes bottom-up by the places the
 // ranges name), so it takes the template's cells there, absolute or not; "_" moves the cells of
 // its columns up, "__" the whole rows.
+// A deleted record's row (column) takes its place with it: the rows below move up with their
+// heights and hidden flags, in an XLS template (256 columns) as in an XLSX one.
+TEST(TagSections, ADeletedRowOrColumnTakesItsSettingsAlong) {
+    for (const bool xls : {false, true}) {
+        for (const bool rows : {true, false}) {
+            TXlsFile book(true);
+            book.CreateEmptyWorkbook(1, xls ? TExcelFileFormat::v2003 : TExcelFileFormat::v2007);
+            book.WriteCellText(1, 1, -1,
+                               rows ? u"<#T.name><#IF(<#T.x> = 7;<#DELETE ROW>;)>"
+                                    : u"<#T.name><#IF(<#T.x> = 7;<#DELETE COLUMN>;)>");
+            book.AddNamedRange(TXlsNamedRange(rows ? u"__T__" : u"II_T_II", 1, 1, 1, 1, 1, u"", 0));
+            book.WriteCellText(rows ? 5 : 1, rows ? 1 : 5, -1, u"hidden");
+            book.WriteCellText(rows ? 6 : 1, rows ? 1 : 6, -1, u"sized");
+            if (rows) {
+                book.StoreRowHidden(5, true);
+                book.StoreRowHeight(6, 800);
+            } else {
+                book.StoreColHidden(5, true);
+                book.StoreColWidth(6, 5000);
+            }
+            TMemoryStream input;
+            book.WriteWorkbookStream(input, xls ? ffXls : ffXlsx);
+            input.Seek(0, 0);
+            TZoduVerReport report;
+            report.AddTable(u"T", Amounts(), 1);
+            TMemoryStream output;
+            report.Run(input, output);
+            output.Seek(0, 0);
+            TXlsFile out(true);
+            out.ReadWorkbookStream(output);
+            SCOPED_TRACE(std::string(xls ? "xls " : "xlsx ") + (rows ? "rows" : "columns"));
+            // Three copies over the template's one, and the second record's gone again: one more.
+            EXPECT_EQ(At(out, rows ? 6 : 1, rows ? 1 : 6), u"hidden");
+            EXPECT_EQ(At(out, rows ? 7 : 1, rows ? 1 : 7), u"sized");
+            if (rows) {
+                EXPECT_TRUE(out.RowHidden(6));
+                EXPECT_FALSE(out.RowHidden(7));
+                EXPECT_EQ(out.RowHeight(7), 800);
+            } else {
+                EXPECT_TRUE(out.ColHidden(6));
+                EXPECT_FALSE(out.ColHidden(7));
+                EXPECT_EQ(out.ColWidth(7), 5000);
+            }
+            if (xls && rows) { // and as xlrd reads the file
+                TTempFolder folder;
+                folder.Write("out.xls", std::string(output.Data().begin(), output.Data().end()));
+                std::string seen;
+                ASSERT_EQ(
+                    RunPython("import sys, xlrd\n"
+                              "s = xlrd.open_workbook(sys.argv[1], formatting_info=True).sheet_by_index(0)\n"
+                              "print([(r + 1, s.rowinfo_map[r].hidden, s.rowinfo_map[r].height) for r in (5, 6)])\n",
+                              {folder.File("out.xls")}, &seen),
+                    0);
+                EXPECT_EQ(seen, "[(6, 1, 255), (7, 0, 800)]\n");
+            }
+        }
+    }
+    // A range deleted across the whole width (height) of the sheet is the same.
+    for (const bool xls : {false, true}) {
+        for (const bool rows : {true, false}) {
+            TXlsFile book(true);
+            book.CreateEmptyWorkbook(1, xls ? TExcelFileFormat::v2003 : TExcelFileFormat::v2007);
+            const std::u16string range =
+                rows ? (xls ? u"A2:IV2;_" : u"A2:XFD2;_") : (xls ? u"B1:B65536;I_" : u"B1:B1048576;I_");
+            book.WriteCellText(1, 1, -1, u"<#DELETE RANGE(" + range + u")>");
+            book.WriteCellText(rows ? 4 : 1, rows ? 1 : 4, -1, u"hidden");
+            if (rows)
+                book.StoreRowHidden(4, true);
+            else
+                book.StoreColHidden(4, true);
+            TMemoryStream input;
+            book.WriteWorkbookStream(input, xls ? ffXls : ffXlsx);
+            input.Seek(0, 0);
+            TZoduVerReport report;
+            TMemoryStream output;
+            report.Run(input, output);
+            output.Seek(0, 0);
+            TXlsFile out(true);
+            out.ReadWorkbookStream(output);
+            SCOPED_TRACE(S(range));
+            EXPECT_EQ(At(out, rows ? 3 : 1, rows ? 1 : 3), u"hidden");
+            EXPECT_TRUE(rows ? out.RowHidden(3) : out.ColHidden(3));
+            EXPECT_FALSE(rows ? out.RowHidden(4) : out.ColHidden(4));
+        }
+    }
+}
+
 TEST(TagSections, ARangeBelowABandIsDeletedBeforeTheBandGrows) {
     struct TCase {
         const char16_t *Tag;
@@ -543,6 +690,34 @@ TBytes Bytes(TTemplate &t) {
 }
 
 } // namespace
+
+// A row that ROW HEIGHT fitted to its three lines keeps that height in the saved file: openpyxl
+// reads it and our reader gets it back.
+TEST_F(TagSectionsPeer, AFittedRowKeepsItsHeightInTheSavedFile) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Orders.Item><#ROW HEIGHT(AUTOFIT)>\nsecond line\nthird line");
+    t.Name(u"__Orders__", 1, 1, 1, 1);
+    t.Text(3, 1, u"one line");
+    TZoduVerReport report;
+    report.AddTable(u"Orders", Query(u"Orders", "select Item, Amount from orders order by rowid"), 1);
+    bool written = false;
+    auto out = t.Run(report, written);
+    ASSERT_TRUE(written);
+    const int fitted = out->RowHeight(1);
+    EXPECT_GT(fitted, 2 * out->RowHeight(5)); // three lines over the one of an unfitted row
+    EXPECT_EQ(out->RowHeight(3), fitted);
+    TMemoryStream saved;
+    out->WriteWorkbookStream(saved, ffXlsx);
+    Folder.Write("fitted.xlsx", std::string(saved.Data().begin(), saved.Data().end()));
+    std::string dims;
+    ASSERT_EQ(RunPython("import sys, openpyxl\ns = openpyxl.load_workbook(sys.argv[1]).active\n"
+                        "for r in (1, 3, 5):\n    d = s.row_dimensions[r]\n"
+                        "    print(round(d.height * 20) if d.height else None)\n",
+                        {Folder.File("fitted.xlsx")}, &dims),
+              0);
+    const std::string twips = std::to_string(fitted);
+    EXPECT_EQ(dims, twips + "\n" + twips + "\nNone\n");
+}
 
 TEST_F(TagSectionsPeer, AnXlsTemplateFromLibreOffice) {
     if (!HasLibreOffice())

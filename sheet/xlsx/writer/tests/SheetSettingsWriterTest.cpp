@@ -159,6 +159,32 @@ TEST_F(SheetSettingsWriter, InnerLinksCountMarginsAndFirstPageTexts) {
     EXPECT_EQ(after.find("<pageMargins"), std::string::npos) << after;
 }
 
+// A row's height is said unless it is the default and automatic: an automatic height of its own
+// (an autofitted row) is said without customHeight, as readers take a row without "ht" at the
+// default height.
+TEST_F(SheetSettingsWriter, ARowHeightIsSaidUnlessItIsTheDefaultAutomaticOne) {
+    const int standard = Sheet().Cells().DefaultRowHeight();
+    ASSERT_EQ(standard, 285); // 14.25 points, a new workbook's rows
+    const struct {
+        int Height;
+        bool Custom;
+        const char *Attributes;
+    } cases[] = {{standard, false, ""},
+                 {standard, true, " ht=\"14.25\" customHeight=\"1\""},
+                 {855, false, " ht=\"42.75\""},
+                 {400, true, " ht=\"20\" customHeight=\"1\""}};
+    for (const auto &c : cases) {
+        Book.WriteCellValue(1, 1, -1, TCellValue::FromNumber(1));
+        Sheet().Cells().SetRowHeight(0, c.Height);
+        Sheet().Cells().SetRowAutoHeight(0, !c.Custom);
+        const std::string xml = SheetXml();
+        const std::size_t at = xml.find("<row ");
+        ASSERT_NE(at, std::string::npos) << xml;
+        EXPECT_EQ(xml.substr(at, xml.find('>', at) - at), std::string("<row r=\"1\"") + c.Attributes)
+            << c.Height << (c.Custom ? " custom" : " automatic");
+    }
+}
+
 } // namespace
 } // namespace writertest
 
