@@ -204,7 +204,8 @@ TEST_F(SheetSettings, FreezingAndSplitting) {
     EXPECT_EQ(Sheet.GetFrozenPanes(), std::make_pair(0, 0));
     EXPECT_EQ(Pane()->TopRow, 1);
     EXPECT_EQ(Pane()->LeftCol, 1);
-    EXPECT_EQ(SelectionPanes(), std::vector<int>{3}) << "a split window selects in its upper-left pane";
+    EXPECT_EQ(SelectionPanes(), (std::vector<int>{3, 0}))
+        << "a split window selects in its upper-left pane, and its active pane shows the same";
 }
 
 TEST_F(SheetSettings, PaneScrolling) {
