@@ -96,7 +96,9 @@ TEST(XlsFileSheetPeers, FreezingKeepsTheSelectionInThePaneOfTheCursor) {
         TCellAddress Freeze;
         const char *Pane;
     } cases[] = {
-        {TCellAddress(3, 1), "bottomLeft"}, {TCellAddress(1, 3), "topRight"}, {TCellAddress(3, 3), "bottomRight"},
+        {TCellAddress(3, 1), "bottomLeft"},
+        {TCellAddress(1, 3), "topRight"},
+        {TCellAddress(3, 3), "bottomRight"},
         {TCellAddress(), "topLeft"},
     };
     TXlsFile book;
