@@ -259,6 +259,7 @@ void TXlsFile::SelectRanges(const std::vector<TXlsCellRange> &ranges) {
         zeroBased.push_back(TXlsCellRange::Create(0, 0, 0, 0));
     TSheet &sheet = ActiveModel();
     sheet.SetSelection(sheet.SelectionPane(), zeroBased);
+    sheet.MirrorSelectionToActivePane();
 }
 
 std::vector<TXlsCellRange> TXlsFile::SelectedRanges() {

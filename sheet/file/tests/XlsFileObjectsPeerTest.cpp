@@ -393,6 +393,55 @@ TEST(XlsFileObjects, ASaveSetsTheOptionButtonsFromTheirLinkedCell) {
     }
 }
 
+// A label shows the text of its linked cell, on its own sheet or on the sheet its link names; the
+// save stores that text, which is what we read back and what LibreOffice shows.
+TEST(XlsFileObjects, ALabelSavesTheTextOfItsLinkedCell) {
+    TTempFolder folder;
+    TXlsFile book;
+    book.CreateEmptyWorkbook(2, TExcelFileFormat::v2010);
+    book.SetActiveSheet(2);
+    book.WriteCellText(1, 1, -1, u"Tank 2");
+    book.WriteCellValue(2, 1, -1, TCellValue::FromNumber(42));
+    book.SetActiveSheet(1);
+    book.WriteCellText(2, 1, -1, u"Tank 1");
+    const struct {
+        const char16_t *Name, *Link, *Shown;
+    } labels[] = {
+        {u"Own", u"=A2", u"Tank 1"},
+        {u"Other", u"=Sheet2!A1", u"Tank 2"},
+        {u"Number", u"Sheet2!$A$2", u"42"},
+    };
+    int row = 4;
+    for (const auto &l : labels) {
+        IObjectProperties label = NewObjectProperties();
+        label->ObjectType = otLabel;
+        label->ShapeName = l.Name;
+        label->Anchor = Cells(row, 2, row + 1, 4);
+        label->TextBody.Text = TDrawingRichString::FromText(u"stale");
+        label->LinkedCell = l.Link;
+        book.AddShapeWithProperties(*label);
+        row += 3;
+    }
+    const std::string path = folder.File("labels.xls");
+    book.WriteWorkbookFile(U(path), ffAutomatic);
+
+    TXlsFile again;
+    again.ReadWorkbookFile(U(path));
+    ASSERT_EQ(again.ObjectCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(again.ObjectPropertiesAt(i + 1, u"", false)->GetText(nullptr).Text, labels[i].Shown)
+            << Utf16ToUtf8(labels[i].Name);
+    std::string view;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/read_controls.py",
+                          ConvertWithLibreOffice(folder, path, "fods", "fods")},
+                         &view),
+              0)
+        << view;
+    EXPECT_EQ(view, "Sheet1 control Number|FixedText||42\n"
+                    "Sheet1 control Other|FixedText||Tank 2\n"
+                    "Sheet1 control Own|FixedText||Tank 1\n");
+}
+
 // Options set on a shape we add: whole and fixed-point values, flags with their in-use bits,
 // texts; a deleted object goes and LibreOffice shows the text box that stays.
 TEST(XlsFileObjects, ShapeOptionsAndTextBoxes) {

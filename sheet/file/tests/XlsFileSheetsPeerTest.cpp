@@ -88,6 +88,63 @@ TEST(XlsFileSheetPeers, WindowSettingsAndTypedErrorsReachXlrd) {
     EXPECT_EQ(again.NearestPaletteIndex(TUIColor::FromRgb(0x12, 0x34, 0x57)), 10);
 }
 
+// A selection made before panes are frozen or split stays the one the cursor's pane shows: in
+// our reopened file and in LibreOffice's package of it.
+TEST(XlsFileSheetPeers, FreezingKeepsTheSelectionInThePaneOfTheCursor) {
+    TTempFolder folder;
+    const struct {
+        TCellAddress Freeze;
+        const char *Pane;
+    } cases[] = {
+        {TCellAddress(3, 1), "bottomLeft"},
+        {TCellAddress(1, 3), "topRight"},
+        {TCellAddress(3, 3), "bottomRight"},
+        {TCellAddress(), "topLeft"},
+    };
+    TXlsFile book;
+    book.CreateEmptyWorkbook(std::size(cases) + 1, TExcelFileFormat::v2010);
+    const std::vector<TXlsCellRange> selected = {TXlsCellRange::Create(5, 5, 7, 6)};
+    for (std::size_t i = 0; i <= std::size(cases); ++i) {
+        book.SetActiveSheet(static_cast<int>(i) + 1);
+        book.SelectRanges(selected);
+        if (i < std::size(cases)) {
+            book.FreezePanes(cases[i].Freeze);
+            if (cases[i].Freeze.Row == 0)
+                book.FreezePanes(TCellAddress(2, 2)); // frozen and unfrozen again
+            book.FreezePanes(cases[i].Freeze);
+        } else {
+            // Selected before and after the split.
+            book.SplitWindow(2000, 1500);
+            book.SelectRanges({TXlsCellRange::Create(1, 1, 1, 1)});
+            book.SelectRanges(selected);
+        }
+        EXPECT_EQ(book.SelectedRanges(), selected) << i;
+    }
+    book.SetActiveSheet(1);
+    const std::string path = folder.File("panes.xls");
+    book.WriteWorkbookFile(U(path), ffAutomatic);
+    TXlsFile again(U(path));
+    for (std::size_t i = 0; i <= std::size(cases); ++i) {
+        again.SetActiveSheet(static_cast<int>(i) + 1);
+        EXPECT_EQ(again.SelectedRanges(), selected) << i;
+    }
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, openpyxl\n"
+                          "for s in openpyxl.load_workbook(sys.argv[1]).worksheets:\n"
+                          "    print(s.title, [(x.pane, str(x.sqref)) for x in s.sheet_view.selection if "
+                          "str(x.sqref) != x.activeCell])",
+                          ConvertWithLibreOffice(folder, path, "xlsx", "lo")},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "Sheet1 [('bottomLeft', 'E5:F7')]\n"
+                   "Sheet2 [('topRight', 'E5:F7')]\n"
+                   "Sheet3 [('bottomRight', 'E5:F7')]\n"
+                   "Sheet4 [('topLeft', 'E5:F7')]\n"
+                   "Sheet5 [('bottomRight', 'E5:F7')]\n");
+}
+
 // Two sheets whose formulas and names refer to each other, and one more file of one sheet.
 void FillSources(TXlsFile &plant, TXlsFile &line) {
     plant.CreateEmptyWorkbook(2, TExcelFileFormat::v2010);

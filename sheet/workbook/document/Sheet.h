@@ -269,6 +269,9 @@ public:
     void SetZoom(int zoom);
     void FreezePanes(int rows, int cols);
     void SplitWindow(int x, int y);
+    // A split window's active pane takes the selection of its upper-left pane, which readers
+    // would not show.
+    void MirrorSelectionToActivePane();
     // (rows, columns) frozen, (0, 0) when not frozen.
     std::pair<int, int> GetFrozenPanes() const;
     // The split offsets, (0, 0) when frozen or not split.
@@ -458,7 +461,11 @@ private:
     TWindow2Record &Window2() const;
     TPaneRecord *Pane() const;
     TSCLRecord &EnsuredScl();
-    void MoveSelectionForPanes(bool fourPanes);
+    // The selection of pane kept becomes that of pane becomes; the other panes lose theirs.
+    void MoveSelection(int kept, int becomes);
+    // After panes changed: the selection of the pane that held it before moves to the one that
+    // now holds the cursor.
+    void KeepSelectionInPane(int before);
     TxBaseRecord *AutoFilterInfo() const;
 
     std::array<std::unique_ptr<TMiscRecordList>, SheetSlotCount> FSlots;

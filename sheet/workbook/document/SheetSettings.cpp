@@ -430,10 +430,7 @@ void TSheet::SetZoom(int zoom) {
     }
 }
 
-void TSheet::MoveSelectionForPanes(bool fourPanes) {
-    // Four panes keep the upper-left selection as the lower-right one; one pane keeps the
-    // lower-right selection as its only one.
-    const int kept = fourPanes ? 3 : 0, becomes = fourPanes ? 0 : 3;
+void TSheet::MoveSelection(int kept, int becomes) {
     TMiscRecordList &selections = *FSlots[ssSelection];
     for (int i = selections.Count() - 1; i >= 0; --i) {
         auto *record = dynamic_cast<TxBaseRecord *>(selections[i]);
@@ -449,7 +446,6 @@ void TSheet::MoveSelectionForPanes(bool fourPanes) {
 void TSheet::EnsurePaneRecord(bool wanted) {
     if (wanted == (Pane() != nullptr))
         return;
-    MoveSelectionForPanes(wanted);
     if (wanted)
         Place(ssPane, std::make_unique<TPaneRecord>(PaneRecordId, TBytes(10, 0)));
     else
@@ -458,6 +454,7 @@ void TSheet::EnsurePaneRecord(bool wanted) {
 
 void TSheet::FreezePanes(int rows, int cols) {
     const bool frozen = rows > 0 || cols > 0;
+    const int selectionPane = SelectionPane();
     TWindow2Record &window = Window2();
     window.SetFrozen(frozen);
     window.SetFrozenNoSplit(frozen);
@@ -469,10 +466,45 @@ void TSheet::FreezePanes(int rows, int cols) {
         pane->LeftCol = std::max(pane->LeftCol, std::max(cols, 1));
         pane->ActivePane = pane->NaturalActivePane();
     }
+    KeepSelectionInPane(selectionPane);
+}
+
+void TSheet::KeepSelectionInPane(int before) {
+    // The selection goes with the cursor: frozen rows alone put it in the lower-left pane,
+    // frozen columns alone in the upper-right one, both in the lower-right one, and a split or
+    // unfrozen window in the upper-left one.
+    const int after = SelectionPane();
+    if (after != before)
+        MoveSelection(before, after);
+    MirrorSelectionToActivePane();
+}
+
+void TSheet::MirrorSelectionToActivePane() {
+    // Readers show a split window with the selection of its active pane, which need not be the
+    // upper-left one that holds the selection here: that pane gets the same selection.
+    const TPaneRecord *pane = Pane();
+    const int from = SelectionPane();
+    if (!pane || Window2().Frozen() || pane->ActivePane == from || pane->ActivePane < 0 || pane->ActivePane > 3)
+        return;
+    TMiscRecordList &selections = *FSlots[ssSelection];
+    for (int i = selections.Count() - 1; i >= 0; --i) {
+        auto *record = dynamic_cast<TxBaseRecord *>(selections[i]);
+        if (record && record->DataLength() >= 1 && record->Data[0] == pane->ActivePane)
+            selections.DeleteRecord(i);
+    }
+    for (int i = 0, count = selections.Count(); i < count; ++i) {
+        const auto *record = dynamic_cast<const TxBaseRecord *>(selections[i]);
+        if (!record || record->DataLength() < 1 || record->Data[0] != from)
+            continue;
+        TBytes body = record->Data;
+        body[0] = static_cast<std::uint8_t>(pane->ActivePane);
+        Place(ssSelection, std::make_unique<TBiff8SelectionRecord>(SelectionRecordId, std::move(body)));
+    }
 }
 
 void TSheet::SplitWindow(int x, int y) {
     const bool split = x > 0 || y > 0;
+    const int selectionPane = SelectionPane();
     TWindow2Record &window = Window2();
     window.SetFrozen(false);
     window.SetFrozenNoSplit(false);
@@ -484,6 +516,7 @@ void TSheet::SplitWindow(int x, int y) {
         pane->LeftCol = std::max(pane->LeftCol, 1);
         pane->FixActivePane();
     }
+    KeepSelectionInPane(selectionPane);
 }
 
 std::pair<int, int> TSheet::GetFrozenPanes() const {

@@ -148,10 +148,31 @@ void TDrawing::AdjustForDeletedNames(IDeletedRanges &ranges) {
         [&](TParsedTokenList &list) { TTokenManipulator::UpdateTokensForDeletedRanges(list, ranges); });
 }
 
-void TDrawing::ShowLinkedTexts(const IFormatsWorkbook *workbook, int sheet) {
-    for (TEscherClientDataRecord *atom : FCache.Objects)
-        if (auto *box = dynamic_cast<TEscherClientTextBoxRecord *>(atom); box && box->Txo())
-            box->Txo()->DisplayText(workbook, sheet);
+namespace {
+
+// The cell of this workbook that a link formula names, the sheet (1-based) of a link without a
+// sheet name the given one; false for a link elsewhere or to no cell.
+bool LinkedCellOf(TExcelFile *workbook, int sheet, const TBytes &tokens, TRangeTextResult &cell) {
+    if (!workbook)
+        return false;
+    // A link names its sheet by a reference index of the workbook: its text tells which.
+    const std::u16string link = ControlFormulaText(workbook, sheet, tokens);
+    return !link.empty() && ParseRangeText(workbook, link, sheet, 1, 1, false, cell) &&
+           (!cell.Workbook || cell.Workbook == workbook) && cell.FirstSheet >= 1 &&
+           cell.FirstSheet <= workbook->SheetCount();
+}
+
+} // namespace
+
+void TDrawing::ShowLinkedTexts(TExcelFile *workbook, int sheet) {
+    for (TEscherClientDataRecord *atom : FCache.Objects) {
+        auto *box = dynamic_cast<TEscherClientTextBoxRecord *>(atom);
+        if (!box || !box->Txo() || !box->Txo()->HasLinkFormula())
+            continue;
+        TRangeTextResult cell;
+        if (LinkedCellOf(workbook, sheet, box->Txo()->LinkTokens(), cell))
+            box->Txo()->DisplayText(workbook, cell.FirstSheet);
+    }
 }
 
 TMsObj *TDrawing::ObjectObj(int index, const std::u16string &path) const {
@@ -197,11 +218,8 @@ void TDrawing::SyncOptionButtons(TExcelFile *workbook, int sheet) {
     FRadios.ResolveGroups();
     for (const TRadioGroupCache &group : FRadios.Groups) {
         const TMsObj *first = group.Buttons->empty() ? nullptr : group.Buttons->front()->MsObj();
-        const std::u16string link = first ? ControlFormulaText(workbook, sheet, first->GetLinkedCellTokens()) : u"";
         TRangeTextResult cell;
-        if (link.empty() || !ParseRangeText(workbook, link, sheet, 1, 1, false, cell) ||
-            (cell.Workbook && cell.Workbook != workbook) || cell.FirstSheet < 1 ||
-            cell.FirstSheet > workbook->SheetCount())
+        if (!first || !LinkedCellOf(workbook, sheet, first->GetLinkedCellTokens(), cell))
             continue;
         int format = 0;
         double v = 0;

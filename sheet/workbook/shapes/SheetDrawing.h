@@ -181,8 +181,9 @@ public:
     void AdjustForSheetCopy(const TTokenSheetInfo &tokens);
     // The names the formulas use are marked, or renumbered once unused names went.
     void AdjustForDeletedNames(IDeletedRanges &ranges);
-    // Text boxes linked to a cell of the (1-based) sheet take the cell's text as workbook shows it.
-    void ShowLinkedTexts(const IFormatsWorkbook *workbook, int sheet);
+    // Text boxes linked to a cell take the cell's text as workbook shows it: a cell of the (1-based)
+    // sheet, or of the sheet of this workbook that the link names.
+    void ShowLinkedTexts(TExcelFile *workbook, int sheet);
     // Each option-button group shows the value of its linked cell (on the 1-based sheet when the
     // link names none): button Trunc(v) on for 0 < v < 2^31 - 1, all off for other numbers, an empty
     // cell or #N/A; other errors and texts that are no number leave the buttons as they are.

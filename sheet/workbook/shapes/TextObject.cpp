@@ -57,12 +57,16 @@ void PutWord(TBytes &bytes, std::size_t at, int value) {
     bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-// The cell a one-token reference formula names, 0-based.
+// The cell a one-token reference formula names, 0-based; a reference with a sheet carries the
+// sheet's reference index before the cell.
 bool SingleCellOf(const TBytes &tokens, int &row, int &column) {
-    if (tokens.size() != 5 || (tokens[0] != 0x24 && tokens[0] != 0x44 && tokens[0] != 0x64))
+    const bool plain = tokens.size() == 5 && (tokens[0] == 0x24 || tokens[0] == 0x44 || tokens[0] == 0x64);
+    const bool withSheet = tokens.size() == 7 && (tokens[0] == 0x3A || tokens[0] == 0x5A || tokens[0] == 0x7A);
+    if (!plain && !withSheet)
         return false;
-    row = ReadUInt16LE(tokens, 1);
-    column = ReadUInt16LE(tokens, 3) & 0x3FFF;
+    const std::size_t at = withSheet ? 3 : 1;
+    row = ReadUInt16LE(tokens, at);
+    column = ReadUInt16LE(tokens, at + 2) & 0x3FFF;
     return true;
 }
 

@@ -32,8 +32,9 @@ public:
     // The fonts of the workbook the box now belongs to; its run fonts are registered there.
     void UseFonts(IWorkbookFonts *fonts) override;
 
-    // The text to show: with a workbook, a box linked to one cell of the (1-based) sheet shows that
-    // cell's text, which then becomes the stored text.
+    // The text to show: with a workbook, a box linked to one cell shows that cell's text, which then
+    // becomes the stored text. The sheet (1-based) is the one the cell lies on: the box's own, or
+    // the one a reference with a sheet name names, as the drawing resolves it.
     TRichString DisplayText(const IFormatsWorkbook *workbook, int sheet);
     // Stores the text and registers its run fonts.
     void SetText(const TRichString &text);

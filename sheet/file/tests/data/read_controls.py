@@ -1,6 +1,7 @@
 # Prints the drawing objects of each sheet of a flat ODF file as LibreOffice wrote it, sorted:
 # "SHEET control NAME|KIND|LINKED CELL" for form controls (the kind is the last word of the
-# control's implementation) and "SHEET shape NAME|TEXT" for shapes and text boxes.
+# control's implementation; a label adds "|TEXT") and "SHEET shape NAME|TEXT" for shapes and text
+# boxes.
 import sys
 import xml.etree.ElementTree as ET
 
@@ -23,7 +24,10 @@ for table in ET.parse(sys.argv[1]).getroot().iter("{%s}table" % NS["table"]):
     for form in table.iter("{%s}form" % NS["form"]):
         for c in form:
             kind = attr(c, "form", "control-implementation").rsplit(".", 1)[-1]
-            controls[attr(c, "form", "id") or attr(c, "xml", "id")] = (kind, attr(c, "form", "linked-cell"))
+            link = attr(c, "form", "linked-cell")
+            if kind == "FixedText":
+                link += "|" + attr(c, "form", "label")
+            controls[attr(c, "form", "id") or attr(c, "xml", "id")] = (kind, link)
     for c in table.iter("{%s}control" % NS["draw"]):
         kind, link = controls.get(attr(c, "draw", "control"), ("?", ""))
         lines.append("%s control %s|%s|%s" % (sheet, attr(c, "draw", "name"), kind, link))

@@ -179,6 +179,15 @@ TEST_F(CondFmtRecords, CfExCompletesItsRuleWhereverItComes) {
     EXPECT_EQ(top.Priority, 7);
     EXPECT_FALSE(top.StopIfTrue);
 
+    // The rank takes both parameter bytes: bottom 300 percent.
+    List.Clear();
+    Load({{CondFmtRecordId, CondFmt(5, {TExcelRange(0, 0, 9, 0)})},
+          {CfRecordId, Cf(2, 0, Formula(u"=A1>0"))},
+          {CfExRecordId, CfExFull(5, 0, 5, 7, {0x02, 0x2C, 0x01})}});
+    EXPECT_TRUE(Rule(0, 0).Bottom);
+    EXPECT_TRUE(Rule(0, 0).Percent);
+    EXPECT_EQ(Rule(0, 0).Rank, 300);
+
     // A CFEX before its CONDFMT waits for the end of the sheet; one for an unknown nID or rule is ignored.
     TConditionalFormatDXFList before;
     List.Clear();

@@ -173,7 +173,8 @@ TEST_F(SheetSettings, FreezingAndSplitting) {
     // The right panes' first column stays at least 1 although no column is frozen.
     EXPECT_EQ(Pane()->LeftCol, 1);
     EXPECT_EQ(Sheet.GetActivePane(), 2);
-    EXPECT_EQ(SelectionPanes(), std::vector<int>{0});
+    // The selection goes with the cursor into the lower-left pane, the only lower one.
+    EXPECT_EQ(SelectionPanes(), std::vector<int>{2});
     EXPECT_EQ(Sheet.GetSplitWindow(), std::make_pair(0, 0));
 
     Sheet.FreezePanes(0, 0);
@@ -188,7 +189,13 @@ TEST_F(SheetSettings, FreezingAndSplitting) {
     EXPECT_EQ(Pane()->TopRow, 1);
     EXPECT_EQ(Pane()->LeftCol, 2);
     EXPECT_EQ(Sheet.GetActivePane(), 1);
+    EXPECT_EQ(SelectionPanes(), std::vector<int>{1});
+    // Freezing rows too over the panes there: the lower-right pane.
+    Sheet.FreezePanes(4, 2);
+    EXPECT_EQ(Sheet.GetActivePane(), 0);
+    EXPECT_EQ(SelectionPanes(), std::vector<int>{0});
     Sheet.FreezePanes(0, 0);
+    EXPECT_EQ(SelectionPanes(), std::vector<int>{3});
 
     Sheet.SplitWindow(1200, 800);
     ASSERT_NE(Pane(), nullptr);
@@ -197,6 +204,8 @@ TEST_F(SheetSettings, FreezingAndSplitting) {
     EXPECT_EQ(Sheet.GetFrozenPanes(), std::make_pair(0, 0));
     EXPECT_EQ(Pane()->TopRow, 1);
     EXPECT_EQ(Pane()->LeftCol, 1);
+    EXPECT_EQ(SelectionPanes(), (std::vector<int>{3, 0}))
+        << "a split window selects in its upper-left pane, and its active pane shows the same";
 }
 
 TEST_F(SheetSettings, PaneScrolling) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/workbook/formats/StyleRecord.h"
 #include "sheet/workbook/records/tests/BiffBytesStream.h"
 
@@ -46,6 +47,12 @@ TEST(BuiltinStyles, NamesAndParsing) {
     EXPECT_EQ(ParseBuiltinStyleName(u"INTERNAL__60", level), -1);
     EXPECT_EQ(BuiltinStyleCategory(29), 4);
     EXPECT_EQ(BuiltinStyleCategory(99), 0);
+    // The last id of the table and the first past it.
+    EXPECT_EQ(ParseBuiltinStyleName(u"explanatory text", level), 53);
+    EXPECT_EQ(BuiltinStyleCategory(53), 2);
+    EXPECT_EQ(BuiltinStyleCategory(54), 0);
+    EXPECT_EQ(BuiltinStyleName(53, 0), u"Explanatory Text");
+    EXPECT_EQ(BuiltinStyleName(54, 0), u"INTERNAL__54");
 
     TZvFormat heading;
     BuiltinStyleFormat(16, heading);
@@ -102,6 +109,19 @@ TEST(StyleRecords, WrittenAsBuiltinOrByNameWithStyleEx) {
     placeholder->WriteStyle(nothing, state);
     EXPECT_TRUE(nothing.Bytes.empty());
     EXPECT_EQ(placeholder->FullSize(), 0);
+
+    // A style XF may sit at file position 4000, not past it.
+    TXFSaveState last;
+    last.StylePositions = {0, 4000, 4001};
+    TBiffBytesStream atLimit;
+    TStyleRecord::CreateUserStyle(u"Last", 1, false)->WriteStyle(atLimit, last);
+    EXPECT_EQ(ReadUInt16LE(atLimit.Bytes, 4), 4000u);
+    try {
+        TStyleRecord::CreateUserStyle(u"Past", 2, false)->WriteStyle(atLimit, last);
+        ADD_FAILURE() << "position 4001 written";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 74);
+    }
 
     auto far = TStyleRecord::CreateUserStyle(u"Far", 9, false);
     EXPECT_THROW(far->WriteStyle(nothing, state), EZoduVerException);

@@ -62,6 +62,19 @@ TEST(SetupRecord, ReadsPrinterDefaultsWhileItsFieldsAreUnset) {
     EXPECT_EQ(setup.Copies(), 1);
     EXPECT_FALSE(setup.Landscape(true)) << "portrait once the fields are valid";
     EXPECT_EQ(setup.UInt16At(10) & 0x0004, 0);
+
+    // A record whose unset printer fields hold zeros (as a package without page setup leaves
+    // them) takes one copy, not none, once they are made valid.
+    TBytes zeros(34, 0);
+    zeros[10] = 0x04;
+    TSetupRecord read(0x00A1, zeros);
+    EXPECT_EQ(read.Copies(), 1);
+    read.SetXResolution(300);
+    EXPECT_EQ(read.Copies(), 1);
+    EXPECT_EQ(read.UInt16At(32), 1);
+    EXPECT_EQ(read.Scale(), 100);
+    EXPECT_EQ(read.PaperSize(), 1);
+    EXPECT_EQ(read.YResolution(), 600);
 }
 
 TEST(SetupRecord, PrintOptionsFollowTheSheetKindWhileUnset) {

@@ -85,6 +85,23 @@ TEST(ClientAnchors, BodiesAreReadWithCappedOffsetsAndSplitFieldsKeepTheirValue) 
     EXPECT_EQ(chart->Row1, -1);
 }
 
+// An end before the start, in the same cell by its offset or in an earlier cell, becomes the start.
+TEST(ClientAnchors, AnEndBeforeTheStartIsTakenAsTheStart) {
+    const struct {
+        const char *Name;
+        std::initializer_list<int> Body; // flags, col1, dx1, row1, dy1, col2, dx2, row2, dy2
+        TCells Read;
+    } cases[] = {
+        {"same cells, offsets before", {0, 3, 500, 4, 100, 3, 200, 4, 50}, {4, 100, 3, 500, 4, 100, 3, 500}},
+        {"same cells, same offsets", {0, 3, 500, 4, 100, 3, 500, 4, 100}, {4, 100, 3, 500, 4, 100, 3, 500}},
+        {"same cells, offsets one after", {0, 3, 500, 4, 100, 3, 501, 4, 101}, {4, 100, 3, 500, 4, 101, 3, 501}},
+        {"earlier column, later row", {0, 3, 500, 4, 100, 2, 900, 5, 50}, {4, 100, 3, 500, 5, 50, 3, 500}},
+        {"earlier row, later column", {0, 3, 500, 4, 100, 4, 10, 3, 200}, {4, 100, 3, 500, 4, 100, 4, 10}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CellsOf(*Loaded({Body(c.Body)})), c.Read) << c.Name;
+}
+
 TEST(ClientAnchors, EveryBehaviourOfTheFlags) {
     const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 2}, {3, 3}, {0x10, 0}, {0x13, 3}};
     for (auto [flags, behaviour] : cases)

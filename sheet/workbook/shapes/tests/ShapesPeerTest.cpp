@@ -171,9 +171,20 @@ TEST_F(ShapesPeer, CommentDrawingWritesBackByteForByteAndEachNoteFindsItsBox) {
     EXPECT_EQ(texts[1].substr(0, 11), u"Second note");
 }
 
+// The object-id counter of a loaded drawing: the largest object id the file gave.
+std::int32_t LargestObjId(TLoadedDrawing &d) {
+    std::int32_t largest = 0;
+    for (const TEscherClientDataRecord *atom : d.Drawing->Cache().Objects)
+        if (atom->ClientData)
+            largest = std::max(largest, atom->ClientData->GetObjId());
+    EXPECT_GT(largest, 0);
+    return largest;
+}
+
 TEST_F(ShapesPeer, ShapeDrawingWritesBackByteForByteWithItsProperties) {
     TLoadedDrawing d(Folder->File("shapes.xls"));
     ExpectWritesBack(d);
+    EXPECT_EQ(d.Drawing->Cache().HighestObjId, LargestObjId(d));
 
     TEscherOPTRecord *box = d.Named(u"Orange box");
     ASSERT_NE(box, nullptr);
@@ -258,6 +269,7 @@ TEST_F(ShapesPeer, LoadedNotesWriteBackAndFindTheirBoxes) {
 TEST_F(ShapesPeer, NewNoteGetsAHiddenBoxWithTheNextObjectIdAndCopiesRenumber) {
     TLoadedDrawing d(Folder->File("comments.xls"));
     const int highest = d.Drawing->Cache().HighestObjId;
+    EXPECT_EQ(highest, LargestObjId(d));
     auto note = TNoteRecord::CreateNew(9, 3, *d.Drawing, TClientAnchor::Create(0, 9, 10, 4, 15, 13, 30, 6, 20),
                                        u"", u"Fresh text", false);
     EXPECT_EQ(note->Flags, 0);

@@ -251,6 +251,12 @@ TEST(TextObject, ABoxLinkedToACellShowsTheCellText) {
     EXPECT_EQ(linked.DisplayText(nullptr, 2).Text, u"old");
     EXPECT_EQ(linked.DisplayText(&workbook, 2).Text, u"12.50");
     EXPECT_EQ(linked.Text.Text, u"12.50") << "the shown text is stored";
+
+    // A reference with a sheet: the drawing resolves the sheet, the cell is the token's own.
+    TTXO named;
+    named.SetText(TRichString::Create(u"old"));
+    named.SetLinkFormula({0x3A, 1, 0, 4, 0, 2, 0});
+    EXPECT_EQ(named.DisplayText(&workbook, 2).Text, u"12.50");
 }
 
 TEST(TextObject, ACopyLeavesControlInformationAndKeptRecordsBehind) {
