@@ -409,15 +409,14 @@ TEST_F(EvGridControl, TheAlarmSoundFindsALevelByItsDisplayTextInABrowserPageAsLo
         SCOPED_TRACE(std::string(c.LevelFormat) + " / " + c.Code);
         Shell(Db, std::string("delete from KvSOUND; insert into KvSOUND values (1, '") + c.Code +
                       "', '', 'sounds/none.wav');");
-        const std::string document =
-            ReadFileBytes(WriteDocument("sound.kgr", "select ID, NAME, LEV from KvLOG order by ID", "", "",
-                                        [&](TEvGridData &data) {
-                                            data.fData.fbASTable = true;
-                                            data.fData.fASTable = "KvSOUND";
-                                            data.fData.fiASPID = 1;
-                                            data.fData.fiASLev = 3;
-                                            data.fDefList[2]->fFloatFmt = c.LevelFormat;
-                                        }));
+        const std::string document = ReadFileBytes(
+            WriteDocument("sound.kgr", "select ID, NAME, LEV from KvLOG order by ID", "", "", [&](TEvGridData &data) {
+                data.fData.fbASTable = true;
+                data.fData.fASTable = "KvSOUND";
+                data.fData.fiASPID = 1;
+                data.fData.fiASLev = 3;
+                data.fDefList[2]->fFloatFmt = c.LevelFormat;
+            }));
         gate.WriteFile("app/lists/sound.kgr", document);
         TAutoPtr<TKvEvGrid> page = Create();
         page->SetClientSite(std::make_shared<TFixedClientSite>(base + "/app/index.html"));

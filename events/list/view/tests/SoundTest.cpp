@@ -54,7 +54,7 @@ TEST_F(GridSound, LevelTableAndLookup) {
     EXPECT_EQ(TEvGrid::DoLevel("01", Grid->fslAsLev), -1); // not a canonical integer, compared as text
     EXPECT_EQ(TEvGrid::DoLevel("alm", Grid->fslAsLev), 3);
     EXPECT_EQ(TEvGrid::DoLevel("2", {"x", "2.0"}), 1);
-    EXPECT_EQ(TEvGrid::DoLevel("2.0", {"2"}), -1);   // a float shown with a decimal is compared as text
+    EXPECT_EQ(TEvGrid::DoLevel("2.0", {"2"}), -1); // a float shown with a decimal is compared as text
     EXPECT_EQ(TEvGrid::DoLevel("2.0", {"2.0"}), 0);
     EXPECT_EQ(TEvGrid::DoLevel("9", Grid->fslAsLev), -1);
 }
