@@ -384,6 +384,59 @@ TEST_F(EvGridControl, InABrowserPageTheSyncAndSoundTagsAreWrittenThroughTheSuite
     gate.Stop();
 }
 
+// The alarm sound looks a row's level up by the level cell's display text, the same in a browser
+// page, where the sound table and the rows come through the suite's web server, as over the
+// local data source: a number column's text follows its number format, so a level shown as
+// "2.0" is a text that only a sound code "2.0" matches, while one shown as "2" finds code "2".
+TEST_F(EvGridControl, TheAlarmSoundFindsALevelByItsDisplayTextInABrowserPageAsLocally) {
+    Shell(Db, "create table KvSOUND (C_KEY integer, C_CODE text, C_FILEPATH text, C_URL text);");
+    TGateFixture gate;
+    gate.Config.ConnectString = "DSN=" + Dsn + ";UID=;PWD=;";
+    gate.Config.DatabaseAllowed = true;
+    ASSERT_TRUE(gate.Start());
+    const std::string base = "http://127.0.0.1:" + std::to_string(gate.Port());
+    const struct {
+        const char *LevelFormat, *Code;
+        int Sounding; // index of the sounding level, -1 for silence
+    } Cases[] = {
+        {"R%.1f", "2", -1},  // "2.0" is no canonical integer and differs from "2" as text
+        {"R%.1f", "2.0", 0}, // equal texts
+        {"R%.0f", "2", 0},   // "2" is compared by value
+        {"R%.0f", "02", 0},  // by value: codes that are numbers match their value
+        {"", "2", -1},       // a column without a format shows no text
+    };
+    for (const auto &c : Cases) {
+        SCOPED_TRACE(std::string(c.LevelFormat) + " / " + c.Code);
+        Shell(Db, std::string("delete from KvSOUND; insert into KvSOUND values (1, '") + c.Code +
+                      "', '', 'sounds/none.wav');");
+        const std::string document = ReadFileBytes(
+            WriteDocument("sound.kgr", "select ID, NAME, LEV from KvLOG order by ID", "", "", [&](TEvGridData &data) {
+                data.fData.fbASTable = true;
+                data.fData.fASTable = "KvSOUND";
+                data.fData.fiASPID = 1;
+                data.fData.fiASLev = 3;
+                data.fDefList[2]->fFloatFmt = c.LevelFormat;
+            }));
+        gate.WriteFile("app/lists/sound.kgr", document);
+        TAutoPtr<TKvEvGrid> page = Create();
+        page->SetClientSite(std::make_shared<TFixedClientSite>(base + "/app/index.html"));
+        page->Put("SRC", TVariant(std::string("lists/sound.kgr")));
+        ASSERT_NE(page->Grid(), nullptr);
+        ASSERT_TRUE(page->Grid()->fbInWeb);
+        EXPECT_TRUE(page->Grid()->fErrorMsg.empty()) << page->Grid()->fErrorMsg;
+        EXPECT_EQ(page->Grid()->fslAsLev, std::vector<std::string>{c.Code});
+        EXPECT_EQ(page->Grid()->fiAsLev, c.Sounding);
+
+        TAutoPtr<TKvEvGrid> local = Create();
+        local->Put("SRC", TVariant(Temp.File("sound.kgr")));
+        ASSERT_NE(local->Grid(), nullptr);
+        ASSERT_FALSE(local->Grid()->fbInWeb);
+        EXPECT_EQ(local->Grid()->fslAsLev, std::vector<std::string>{c.Code});
+        EXPECT_EQ(local->Grid()->fiAsLev, c.Sounding);
+    }
+    gate.Stop();
+}
+
 TEST_F(EvGridControl, ABadDocumentFailsAndKeepsTheShownGrid) {
     TAutoPtr<TKvEvGrid> control = Create();
     control->Put("SRC", TVariant(WriteDocument("log.kgr", "select ID, NAME, LEV from KvLOG")));

@@ -2,6 +2,7 @@
 // played through the silent sink, auto-stop, silence, and the alarm panel's layouts.
 #include "GridFixture.h"
 
+#include "outside/sqliteserver/SqliteServer.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Snapshot.h"
 
@@ -53,6 +54,8 @@ TEST_F(GridSound, LevelTableAndLookup) {
     EXPECT_EQ(TEvGrid::DoLevel("01", Grid->fslAsLev), -1); // not a canonical integer, compared as text
     EXPECT_EQ(TEvGrid::DoLevel("alm", Grid->fslAsLev), 3);
     EXPECT_EQ(TEvGrid::DoLevel("2", {"x", "2.0"}), 1);
+    EXPECT_EQ(TEvGrid::DoLevel("2.0", {"2"}), -1); // a float shown with a decimal is compared as text
+    EXPECT_EQ(TEvGrid::DoLevel("2.0", {"2.0"}), 0);
     EXPECT_EQ(TEvGrid::DoLevel("9", Grid->fslAsLev), -1);
 }
 
@@ -68,6 +71,18 @@ TEST_F(GridSound, MostUrgentNewLevelSounds) {
     EXPECT_EQ(Grid->fSumGrid->Cells(2, 0), "名前");
     EXPECT_EQ(Grid->fSumGrid->Cells(2, 1), "ABC");
     EXPECT_EQ(Grid->fSumGrid->Cells(4, 0), "発生日時");
+}
+
+// The sound table and the levels read through the remote SQLite server sound as over ODBC.
+TEST_F(GridSound, TheRemoteServersRowsSoundTheSameLevel) {
+    TSqliteServer server(Db);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    Grid->fData.fDBDsn = "*127.0.0.1:" + std::to_string(server.Port());
+    Grid->LoadData(false);
+    ASSERT_TRUE(Grid->fErrorMsg.empty()) << Grid->fErrorMsg;
+    EXPECT_EQ(Grid->fslAsLev, (std::vector<std::string>{"3", "1", "2", "ALM"}));
+    EXPECT_EQ(Grid->fiAsLev, 0);
+    EXPECT_EQ(PlayingLevel(), 0);
 }
 
 TEST_F(GridSound, LessUrgentNewAlarmsChangeNothingMoreUrgentOnesSwitch) {
