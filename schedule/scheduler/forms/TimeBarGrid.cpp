@@ -277,10 +277,6 @@ void TKGanttGrid::paintEvent(QPaintEvent *) {
             p.fillRect(name.united(bar), ToQColor(DispBackColor == clNone ? clBtnFace : DispBackColor));
             continue;
         }
-        // A cell draws only inside itself: an item late in the day, or the scale's "24", would
-        // otherwise run on into the gutter, which shows the grid's own colour.
-        p.save();
-        p.setClipRect(name);
         p.fillRect(name, title);
         Raised(p, name.adjusted(0, 0, -1, -1), row > 0 && row == FRow);
         if (row > 0) {
@@ -293,7 +289,9 @@ void TKGanttGrid::paintEvent(QPaintEvent *) {
         }
         if (OnDrawName)
             OnDrawName(p, name, row);
-        p.restore();
+        // A bar cell draws only inside itself: an item late in the day, or the scale's "24",
+        // would otherwise run on into the gutter, which shows the grid's own colour. (What a
+        // name cell draws past its edge the bar cell covers.)
         p.save();
         p.setClipRect(bar);
         if (row == 0) {
