@@ -289,6 +289,11 @@ void TKGanttGrid::paintEvent(QPaintEvent *) {
         }
         if (OnDrawName)
             OnDrawName(p, name, row);
+        // A bar cell draws only inside itself: an item late in the day, or the scale's "24",
+        // would otherwise run on into the gutter, which shows the grid's own colour. (What a
+        // name cell draws past its edge the bar cell covers.)
+        p.save();
+        p.setClipRect(bar);
         if (row == 0) {
             p.fillRect(bar, title);
             Raised(p, bar.adjusted(0, 0, -1, -1), false);
@@ -305,6 +310,7 @@ void TKGanttGrid::paintEvent(QPaintEvent *) {
                 p.setPen(font);
                 p.drawText(x, bar.top() + 8 + p.fontMetrics().ascent(), label);
             }
+            p.restore();
             continue;
         }
         p.fillRect(bar, ToQColor(DispGBackColor == clNone ? clWhite : DispGBackColor));
@@ -326,6 +332,7 @@ void TKGanttGrid::paintEvent(QPaintEvent *) {
                 QRect(QPoint(std::min(a, b), bar.top() + 2), QPoint(std::max(a, b), bar.top() + bar.height() / 2)),
                 QColor(128, 128, 128));
         }
+        p.restore();
     }
 }
 

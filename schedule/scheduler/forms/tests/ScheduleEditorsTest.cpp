@@ -3,6 +3,7 @@
 // is being shown), the day form's Save and Close buttons and its regeneration from the master.
 #include "schedule/scheduler/forms/ScheduleEditors.h"
 #include "platform/system/DateTime.h"
+#include "platform/ui/Color.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/StdCtrls.h"
@@ -165,4 +166,39 @@ TEST(ScheduleEditors, TheDayFormsButtonsAndItsRegenerationFromTheMaster) {
 
     TTempFolder temp;
     EXPECT_EQ(Picture(form, temp, "day.png").size(), QSize(900, 200));
+}
+
+// The day form shows its grid in a scroll area: items at 23:59 are cut at the bar column's right
+// edge, and the gutter between that column and the scroll bar keeps the grid's own colour.
+TEST(ScheduleEditors, TheDayFormsGridKeepsItemsAtTheDaysEndOutOfTheGutter) {
+    TFormSpSche form;
+    form.resize(900, 240);
+    std::string basic = BasicText();
+    form.ApplyDisplaySettings(&basic);
+    form.LoadDay({{"G1", TScheList{{0, 1, 1439, 0, {}}}},
+                  {"G2", TScheList{{0, tkCommand, 1439, 1439, "全館消灯 and a long command text"}}},
+                  {"G3", TScheList{{0, tkSpan, 1439, 1440, {}}}}},
+                 nullptr, EncodeDate(2024, 2, 29));
+    TTempFolder temp;
+    const QImage image = Picture(form, temp, "late.png");
+    const TKGanttGrid &grid = *form.Grid;
+    ASSERT_NE(grid.DispBackColor, clNone);
+    const QColor back = ToQColor(grid.DispBackColor);
+    const QRect viewport(grid.parentWidget()->mapTo(&form, QPoint(0, 0)), grid.parentWidget()->size());
+    const QRect cell = grid.CellRect(1, 1);
+    ASSERT_GT(grid.width() - cell.right() - 1, 0);
+    int checked = 0, stray = 0;
+    for (int x = cell.right() + 1; x < grid.width(); ++x)
+        for (int y = 0; y < grid.height(); ++y) {
+            const QPoint at = grid.mapTo(&form, QPoint(x, y));
+            if (!viewport.contains(at))
+                continue;
+            ++checked;
+            stray += image.pixelColor(at) != back;
+        }
+    EXPECT_GT(checked, 26 * (32 + 60));
+    EXPECT_EQ(stray, 0);
+    // The point at 23:59 is still drawn up to the cell's edge.
+    const QPoint face = grid.mapTo(&form, QPoint(cell.left() + grid.TimeToX(1439) + 1, cell.top() + 30 + 6 + 10));
+    EXPECT_NE(image.pixelColor(face), ToQColor(grid.DispGBackColor));
 }

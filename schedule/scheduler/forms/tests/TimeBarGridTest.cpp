@@ -277,3 +277,47 @@ TEST(TimeBarGrid, ContextMenuAddsEditsDeletesAndMovesItems) {
     EXPECT_EQ(texts(grid.BuildMenu()->actions()[1]->menu()), QStringList({"設定ダイアログ"}));
     EXPECT_TRUE(TDialogDriver::Failures().empty());
 }
+
+// An item at either end of the day draws inside its bar cell: a point or command at 23:59 or
+// 24:00 is cut at the cell's right edge, and the gutter right of the bar column (and the scale's
+// "24") keeps the grid's own colour. The part of the item inside the cell is still drawn.
+TEST(TimeBarGrid, ItemsAtTheEndsOfTheDayStayInsideTheirCell) {
+    const struct {
+        const char *Name;
+        TTimeItem1 Item;
+        int DrawnAt; // a minute whose x lies on the item's face, inside the cell
+    } cases[] = {
+        {"P1 00:00", {0, 1, 0, 0, {}}, 0},
+        {"P1 23:59", {0, 1, 1439, 0, {}}, 1439},
+        {"P4 24:00", {0, 4, 1440, 0, {}}, 1440},
+        {"span 00:00-24:00", {0, tkSpan, 0, 1440, {}}, 720},
+        {"span 23:59-24:00", {0, tkSpan, 1439, 1440, {}}, 1439},
+        {"span 24:00-24:00", {0, tkSpan, 1440, 1440, {}}, 1440},
+        {"command 00:00", {0, tkCommand, 0, 0, "全館消灯 long command text"}, 0},
+        {"command 23:59", {0, tkCommand, 1439, 1439, "全館消灯 long command text"}, 1439},
+    };
+    TTempFolder temp;
+    const std::string settings = "DispBackColor|0xFF00FF\r\nDispGBackColor|0xE6E6E6\r\n";
+    for (const auto &c : cases) {
+        TKGanttGrid grid(nullptr);
+        grid.resize(150 + 975 + 26, 32 + 60);
+        grid.LoadDisplaySettings(&settings);
+        TDaySchedule day = {{"G1", TScheList{c.Item}}};
+        grid.SetPatterns(&day);
+        const std::string png = temp.File("end.png");
+        RenderWidgetToPng(&grid, png);
+        const QImage image(QString::fromStdString(png));
+        const QRect cell = grid.CellRect(1, 1);
+        ASSERT_EQ(cell.right() + 1 + 26, image.width()) << c.Name;
+        const QColor back(0xFF, 0x00, 0xFF);
+        int stray = 0;
+        for (int x = cell.right() + 1; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                stray += image.pixelColor(x, y) != back;
+        EXPECT_EQ(stray, 0) << c.Name;
+        const bool point = c.Item.Kind != tkSpan;
+        const int y = point ? cell.top() + cell.height() / 2 + 6 + 10 : cell.top() + 10;
+        EXPECT_NE(image.pixelColor(cell.left() + grid.TimeToX(c.DrawnAt) + 1, y), QColor(0xE6, 0xE6, 0xE6))
+            << c.Name;
+    }
+}
