@@ -2,6 +2,7 @@
 // protection, the sheet extension list, unsupported roots, strict packages and damaged packages.
 #include <gtest/gtest.h>
 
+#include "sheet/model/formats/records/TableDefinition.h"
 #include "sheet/workbook/records/Hyperlinks.h"
 #include "sheet/workbook/records/PageSetup.h"
 #include "sheet/workbook/records/ProtectRecords.h"
@@ -467,6 +468,40 @@ TEST(XlsxSheetPart, ColumnRangesEndAtTheLastColumn) {
     TSheet &sheet = SheetOf(file);
     EXPECT_EQ(sheet.GetColWidth(16383, false), 5120);
     EXPECT_FALSE(sheet.HasColInfo(16384));
+}
+
+// Mapped cells and tables draw their ids from one pool: a table added after the load must not take
+// the id of a mapped cell, which the saved workbook would then hold twice.
+TEST(XlsxSheetPart, MappedCellIdsStayTakenForTablesAddedLater) {
+    const std::string ns = MainNs();
+    TTestPackage package;
+    package.Sheets.push_back({"S", Worksheet(Data), "",
+                              "<Relationship Id=\"rC1\" Type=\"" + OfficeRel("tableSingleCells") +
+                                  "\" Target=\"../tables/tableSingleCells1.xml\"/>"});
+    package.Extra = {{"xl/tables/tableSingleCells1.xml",
+                      "<singleXmlCells xmlns=\"" + ns + "\"><singleXmlCell id=\"4\" r=\"C2\" connectionId=\"0\">"
+                      "<xmlCellPr id=\"1\" uniqueName=\"v\"><xmlPr mapId=\"1\" xpath=\"/a/v\" xmlDataType=\"string\"/>"
+                      "</xmlCellPr></singleXmlCell></singleXmlCells>"}};
+    TXlsFile file;
+    OpenBytes(file, package.Build());
+    ASSERT_EQ(SheetOf(file).Xlsx.SingleCells.Count(), 1);
+    EXPECT_EQ(file.Workbook().Globals().Xlsx.TableCache.MaxId(), 4);
+    file.WriteCellValue(1, 4, -1, TCellValue::FromText(u"a"));
+    file.WriteCellValue(1, 5, -1, TCellValue::FromText(u"b"));
+    TTableDefinition added;
+    added.SetName(u"Added");
+    added.SetRange(TXlsCellRange::Create(1, 4, 2, 5));
+    added.SetHasHeaderRow(true);
+    file.AddTable(added);
+    EXPECT_EQ(SheetOf(file).Xlsx.Tables.Items(0).Id, 5);
+    TTempFolder folder;
+    file.WriteWorkbookFile(Utf8ToUtf16(folder.File("mapped.xlsx")), ffAutomatic, nullptr, u'\t');
+    TXlsFile again;
+    again.ReadWorkbookFile(Utf8ToUtf16(folder.File("mapped.xlsx")));
+    ASSERT_EQ(SheetOf(again).Xlsx.SingleCells.Count(), 1);
+    ASSERT_EQ(SheetOf(again).Xlsx.Tables.Count(), 1);
+    EXPECT_EQ(SheetOf(again).Xlsx.Tables.Items(0).Id, 5);
+    EXPECT_EQ(again.Workbook().Globals().Xlsx.TableCache.MaxId(), 5);
 }
 
 } // namespace
