@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/model/formats/records/TableDefinition.h"
+#include "sheet/model/images/ImageType.h"
 #include "sheet/workbook/records/Hyperlinks.h"
 #include "sheet/workbook/records/PageSetup.h"
 #include "sheet/workbook/records/ProtectRecords.h"
@@ -468,6 +469,94 @@ TEST(XlsxSheetPart, ColumnRangesEndAtTheLastColumn) {
     TSheet &sheet = SheetOf(file);
     EXPECT_EQ(sheet.GetColWidth(16383, false), 5120);
     EXPECT_FALSE(sheet.HasColInfo(16384));
+}
+
+// Only manual breaks are the sheet's; the automatic ones a writer lists are the printer's to remake.
+TEST(XlsxSheetPart, OnlyManualPageBreaksAreRead) {
+    TXlsFile file;
+    OpenBytes(file, OneSheet(Data + "<rowBreaks count=\"3\" manualBreakCount=\"1\"><brk id=\"5\" max=\"16383\"/>"
+                                    "<brk id=\"9\" max=\"16383\" man=\"1\"/><brk id=\"12\" man=\"0\"/></rowBreaks>"
+                                    "<colBreaks count=\"2\"><brk id=\"3\" min=\"2\" max=\"40\" man=\"true\"/>"
+                                    "<brk id=\"7\"/><other/></colBreaks>"));
+    const TSheet &sheet = SheetOf(file);
+    ASSERT_EQ(sheet.HPageBreaks.Count(), 1);
+    EXPECT_EQ(sheet.HPageBreaks.BreakAt(0).BreakId(), 9);
+    EXPECT_EQ(sheet.HPageBreaks.BreakAt(0).LastIndex(), 16383);
+    ASSERT_EQ(sheet.VPageBreaks.Count(), 1);
+    EXPECT_EQ(sheet.VPageBreaks.BreakAt(0).BreakId(), 3);
+    EXPECT_EQ(sheet.VPageBreaks.BreakAt(0).FirstIndex(), 2);
+    EXPECT_EQ(sheet.VPageBreaks.BreakAt(0).LastIndex(), 40);
+}
+
+// Each print option on its own and at its default, read and then saved and read again.
+TEST(XlsxSheetPart, PrintOptionsReadAndComeBackFromASave) {
+    const struct {
+        const char *Attributes;
+        bool HCenter, VCenter, Headings, GridLines, GridLinesSet;
+    } cases[] = {
+        {"", false, false, false, false, true},
+        {"horizontalCentered=\"1\"", true, false, false, false, true},
+        {"verticalCentered=\"1\"", false, true, false, false, true},
+        {"headings=\"1\"", false, false, true, false, true},
+        {"gridLines=\"1\"", false, false, false, true, true},
+        {"gridLinesSet=\"0\"", false, false, false, false, false},
+    };
+    TTempFolder folder;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Attributes);
+        TXlsFile file;
+        OpenBytes(file, OneSheet(Data + "<printOptions " + c.Attributes + "/>"));
+        for (int pass = 0; pass < 2; ++pass) {
+            const TSheet &sheet = SheetOf(file);
+            EXPECT_EQ(sheet.GetPageFlag(ssHCenter), c.HCenter) << pass;
+            EXPECT_EQ(sheet.GetPageFlag(ssVCenter), c.VCenter) << pass;
+            EXPECT_EQ(sheet.GetPageFlag(ssPrintHeaders), c.Headings) << pass;
+            EXPECT_EQ(sheet.GetPageFlag(ssPrintGridLines), c.GridLines) << pass;
+            // Left at its default the flag is not written, and a sheet without it reads as unset.
+            if (pass == 0 || !c.GridLinesSet)
+                EXPECT_EQ(sheet.GetPageFlag(ssGridSet), c.GridLinesSet) << pass;
+            const std::string saved = folder.File("print" + std::to_string(&c - cases) + "-" + std::to_string(pass) + ".xlsx");
+            file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+            file.ReadWorkbookFile(Utf8ToUtf16(saved));
+        }
+    }
+}
+
+// A background picture's type comes from its bytes, else from its content type; one of neither
+// is left out and the sheet loads.
+TEST(XlsxSheetPart, BackgroundPictureTypeFromBytesOrContentType) {
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const struct {
+        const char *Name;
+        std::string Bytes, Extension, ContentType;
+        int Type;
+    } cases[] = {
+        {"png bytes", png, "png", "image/png", xitPng},
+        {"png bytes, other type", png, "bin", "application/octet-stream", xitPng},
+        {"unknown bytes, gif type", "not a picture", "gif", "image/gif", xitGif},
+        {"unknown bytes, unknown type", "not a picture", "dat", "application/x-what", xitUnknown},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestPackage package;
+        package.Sheets.push_back({"S", Worksheet(Data + "<picture r:id=\"rP\"/>"), "",
+                                  "<Relationship Id=\"rP\" Type=\"" + OfficeRel("image") +
+                                      "\" Target=\"../media/image1." + c.Extension + "\"/>"});
+        package.Extra.push_back({"xl/media/image1." + c.Extension, c.Bytes});
+        package.ExtraTypes = "<Override PartName=\"/xl/media/image1." + c.Extension + "\" ContentType=\"" +
+                             c.ContentType + "\"/>";
+        TXlsFile file;
+        OpenBytes(file, package.Build());
+        file.SetActiveSheet(1);
+        int type = -1;
+        const TBytes bytes = file.SheetBackground(type);
+        if (c.Type == xitUnknown) {
+            EXPECT_TRUE(bytes.empty());
+        } else {
+            EXPECT_EQ(type, c.Type);
+            EXPECT_EQ(bytes, TBytes(c.Bytes.begin(), c.Bytes.end()));
+        }
+    }
 }
 
 // Mapped cells and tables draw their ids from one pool: a table added after the load must not take
