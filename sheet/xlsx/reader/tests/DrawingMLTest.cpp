@@ -398,7 +398,7 @@ const std::string ThemeXml =
     "<a:accent1><a:srgbClr val=\"4F81BD\"/></a:accent1><a:accent2><a:srgbClr val=\"C0504D\"/></a:accent2>"
     "<a:accent3><a:srgbClr val=\"9BBB59\"/></a:accent3><a:accent4><a:srgbClr val=\"8064A2\"/></a:accent4>"
     "<a:accent5><a:srgbClr val=\"4BACC6\"/></a:accent5><a:accent6><a:srgbClr val=\"F79646\"/></a:accent6>"
-    "<a:hlink><a:srgbClr val=\"0000FF\"/></a:hlink><a:folHlink><a:srgbClr val=\"800080\"/></a:folHlink>"
+    "<a:hlink><a:srgbClr val=\"0000FF\"/></a:hlink><a:folHlink><a:srgbClr val=\"954F72\"/></a:folHlink>"
     "<a:extLst><a:ext uri=\"{X}\"/></a:extLst></a:clrScheme>"
     "<a:fontScheme name=\"Fonts\"><a:majorFont><a:latin typeface=\"Cambria\" panose=\"02040503050406030204\"/>"
     "<a:ea typeface=\"\"/><a:cs typeface=\"\"/><a:font script=\"Jpan\" typeface=\"MS Mincho\"/>"
@@ -423,6 +423,9 @@ TEST(DrawingMLTheme, ColoursFontsAndStyleListsEqualThePart) {
         if (pass == 0) {
             ASSERT_TRUE(record.MajorFontElements);
             EXPECT_EQ(record.MajorFontElements->Count(), 1);
+            // Only the scheme's extension list is kept: each of the twelve colours is the model's.
+            ASSERT_TRUE(record.ColorSchemeElements);
+            EXPECT_EQ(record.ColorSchemeElements->Count(), 1);
         }
     }
     const TTheme &theme = *record.Theme;
@@ -431,7 +434,7 @@ TEST(DrawingMLTheme, ColoursFontsAndStyleListsEqualThePart) {
     EXPECT_EQ(colors.GetName(), u"Mine");
     EXPECT_EQ(colors.GetColor(1), TDrawingColor::FromSystem(30));
     const std::uint32_t rgb[] = {0xFFFFFE, 0, 0xEEECE1, 0x1F497D, 0x4F81BD, 0xC0504D,
-                                 0x9BBB59, 0x8064A2, 0x4BACC6, 0xF79646, 0x0000FF, 0x800080};
+                                 0x9BBB59, 0x8064A2, 0x4BACC6, 0xF79646, 0x0000FF, 0x954F72};
     for (int slot = 0; slot < 12; ++slot) {
         if (slot == 1)
             continue;
