@@ -6,6 +6,7 @@
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "platform/system/CheckedNumber.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/drawingml/ThemeColorScheme.h"
 #include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/workbook/shapes/MsObj.h"
 #include "sheet/workbook/shapes/SheetChartProps.h"
@@ -14,6 +15,7 @@
 #include "sheet/storage/package/PartsAndRelationships.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
 #include "sheet/storage/package/OpenXmlReader.h"
+#include "sheet/storage/xml/XmlWriter.h"
 #include "sheet/xlsx/reader/XlsxDrawingML.h"
 
 namespace sheet {
@@ -255,7 +257,16 @@ std::u16string TXlsxChartReader::TextVal() {
 }
 
 void TXlsxChartReader::Keep(TKeptXml &kept) {
-    TFutureStorage::AppendRecord(kept.Storage, std::make_unique<TFutureStorageRecord>(FReader.ReadElementXml()));
+    // A part whose default namespace is the chart's leaves it undeclared on the kept element, and the
+    // writer gives that namespace a prefix: the fragment names its namespace itself, or it would come
+    // back in none.
+    const std::u16string name = FReader.ElementName(), uri = FReader.NamespaceUri();
+    std::u16string xml = FReader.ReadElementXml();
+    const std::u16string declaration = u" xmlns=\"";
+    if (name.find(u':') == std::u16string::npos && !uri.empty() &&
+        xml.compare(1 + name.size(), declaration.size(), declaration) != 0)
+        xml.insert(1 + name.size(), declaration + TXmlWriter::EscapeText(uri, 0, true, true) + u"\"");
+    TFutureStorage::AppendRecord(kept.Storage, std::make_unique<TFutureStorageRecord>(std::move(xml)));
 }
 
 bool TXlsxChartReader::ReadFormatting(const std::u16string &name, TXlsxChartShapePropsPtr *shape,
@@ -369,6 +380,25 @@ void TXlsxChartReader::ReadChartSpace(TXlsxChartSpaceRecord &space) {
                     FReader.SkipElement();
             });
             space.Protection = p;
+        } else if (name == u"clrMapOvr") {
+            ReadColorMapOverride(space);
+        } else if (name == u"pivotSource") {
+            if (FReader.IsEmptyElement()) {
+                FReader.SkipElement();
+                return;
+            }
+            auto &source = space.PivotSource.Make();
+            FReader.ReadChildren([&] {
+                const std::u16string child = FReader.QualifiedName();
+                if (child == u"name")
+                    source.Name = FReader.ReadElementText();
+                else if (child == u"fmtId")
+                    source.FormatId = static_cast<std::uint32_t>(Int64Val(0));
+                else if (child == u"extLst")
+                    Keep(source.Kept);
+                else
+                    FReader.SkipElement();
+            });
         } else if (name == u"chart") {
             ReadChart(space.Chart.Make());
         } else if (name == u"userShapes") {
@@ -391,6 +421,8 @@ void TXlsxChartReader::ReadChart(TXlsxChartChartRecord &chart) {
             ReadTitle(chart.Title.Make());
         else if (name == u"autoTitleDeleted")
             chart.AutoTitleDeleted = BoolVal();
+        else if (name == u"pivotFmts")
+            ReadPivotFormats(chart.PivotFormats);
         else if (name == u"view3D")
             ReadView3D(chart.View3D.Make());
         else if (name == u"floor")
@@ -414,6 +446,54 @@ void TXlsxChartReader::ReadChart(TXlsxChartChartRecord &chart) {
             Keep(chart.Kept);
         else
             FReader.SkipElement();
+    });
+}
+
+// The slots a chart's colour map gives to the theme's colours, in the order the model keeps them.
+void TXlsxChartReader::ReadColorMapOverride(TXlsxChartSpaceRecord &space) {
+    static constexpr const char16_t *Slots[] = {u"bg1",     u"tx1",     u"bg2",     u"tx2",
+                                                u"accent1", u"accent2", u"accent3", u"accent4",
+                                                u"accent5", u"accent6", u"hlink",   u"folHlink"};
+    std::vector<std::u16string> &names = space.ColorMapOverride.emplace();
+    for (const char16_t *slot : Slots) {
+        // A name no theme colour has is the first theme colour, so the map written back stays valid.
+        std::u16string name = FReader.GetAttrText(slot);
+        bool known = false;
+        for (int index = 0; index <= 11 && !known; ++index)
+            known = name == ThemeColorElementName(index);
+        names.push_back(known ? std::move(name) : ThemeColorElementName(0));
+    }
+    FReader.ReadChildren([&] {
+        if (FReader.QualifiedName() == u"extLst")
+            Keep(space.ColorMapKept);
+        else
+            FReader.SkipElement();
+    });
+}
+
+void TXlsxChartReader::ReadPivotFormats(std::vector<TXlsxChartPivotFmt> &formats) {
+    formats.clear();
+    FReader.ReadChildren([&] {
+        if (FReader.QualifiedName() != u"pivotFmt" || FReader.IsEmptyElement()) {
+            FReader.SkipElement();
+            return;
+        }
+        TXlsxChartPivotFmt &format = formats.emplace_back();
+        FReader.ReadChildren([&] {
+            const std::u16string name = FReader.QualifiedName();
+            if (name == u"idx")
+                format.Index = Int64Val(0);
+            else if (ReadFormatting(name, &format.ShapeProps, &format.TextProps))
+                return;
+            else if (name == u"marker")
+                ReadMarker(format.Marker.Make());
+            else if (name == u"dLbl")
+                ReadLabel(format.Label.Make());
+            else if (name == u"extLst")
+                Keep(format.Kept);
+            else
+                FReader.SkipElement();
+        });
     });
 }
 
@@ -1168,24 +1248,7 @@ void TXlsxChartReader::ReadLabels(TXlsxChartDLbls &labels) {
         if (ReadLabelSetting(labels.Settings, name))
             return;
         if (name == u"dLbl") {
-            TXlsxChartDLbl &label = labels.Labels.emplace_back();
-            FReader.ReadChildren([&] {
-                const std::u16string child = FReader.QualifiedName();
-                if (ReadLabelSetting(label.Settings, child))
-                    return;
-                if (child == u"idx")
-                    label.Index = Int64Val(0);
-                else if (child == u"delete")
-                    label.Deleted = BoolVal();
-                else if (child == u"layout")
-                    ReadLayout(label.Layout);
-                else if (child == u"tx")
-                    ReadTx(label.Tx.Make());
-                else if (child == u"extLst")
-                    Keep(label.Kept);
-                else
-                    FReader.SkipElement();
-            });
+            ReadLabel(labels.Labels.emplace_back());
         } else if (name == u"delete") {
             labels.Deleted = BoolVal();
         } else if (name == u"showLeaderLines") {
@@ -1197,6 +1260,26 @@ void TXlsxChartReader::ReadLabels(TXlsxChartDLbls &labels) {
         } else {
             FReader.SkipElement();
         }
+    });
+}
+
+void TXlsxChartReader::ReadLabel(TXlsxChartDLbl &label) {
+    FReader.ReadChildren([&] {
+        const std::u16string child = FReader.QualifiedName();
+        if (ReadLabelSetting(label.Settings, child))
+            return;
+        if (child == u"idx")
+            label.Index = Int64Val(0);
+        else if (child == u"delete")
+            label.Deleted = BoolVal();
+        else if (child == u"layout")
+            ReadLayout(label.Layout);
+        else if (child == u"tx")
+            ReadTx(label.Tx.Make());
+        else if (child == u"extLst")
+            Keep(label.Kept);
+        else
+            FReader.SkipElement();
     });
 }
 

@@ -1173,6 +1173,54 @@ TEST(XlsxChartApi, ChartOptionsReadAndWritten) {
               "The chart options are invalid. For a area chart, you need to use options of type TAreaChartOptions.");
 }
 
+// A pivot chart's source and formats, and a colour map whose names no theme colour has (or that it
+// leaves out) map to the first theme colour, so that the map written back stays one a reader takes.
+TEST(XlsxChartLoader, ColourMapPivotSourceAndPivotFormats) {
+    const std::string space =
+        "<c:clrMapOvr bg1=\"dk1\" tx1=\"lt1\" bg2=\"paper\" accent1=\"accent6\" hlink=\"folHlink\" "
+        "folHlink=\"hlink\"/><c:pivotSource><c:name>[b.xlsx]Data!P1</c:name><c:fmtId val=\"4\"/>"
+        "<c:extLst><c:ext uri=\"{X}\"/></c:extLst></c:pivotSource>";
+    const std::string formats = "<c:pivotFmts><c:pivotFmt><c:idx val=\"2\"/><c:marker><c:symbol val=\"x\"/>"
+                                "</c:marker><c:dLbl><c:idx val=\"0\"/><c:showVal val=\"1\"/></c:dLbl></c:pivotFmt>"
+                                "<c:pivotFmt/><c:pivotFmt><c:idx val=\"5\"/><c:txPr><a:bodyPr/><a:p/></c:txPr>"
+                                "</c:pivotFmt></c:pivotFmts>";
+    TXlsFile file;
+    Load(file, {ChartPart(formats + Bar(Ser(0, "B")), space), ChartPart(Bar(Ser(0, "B")))});
+    const TXlsxChartSpaceRecord &pivot = Space(file);
+    ASSERT_TRUE(pivot.ColorMapOverride);
+    EXPECT_EQ(*pivot.ColorMapOverride,
+              (std::vector<std::u16string>{u"dk1", u"lt1", u"lt1", u"lt1", u"accent6", u"lt1", u"lt1", u"lt1",
+                                           u"lt1", u"lt1", u"folHlink", u"hlink"}));
+    ASSERT_TRUE(pivot.PivotSource);
+    EXPECT_EQ(pivot.PivotSource->Name, u"[b.xlsx]Data!P1");
+    EXPECT_EQ(pivot.PivotSource->FormatId, 4u);
+    EXPECT_TRUE(pivot.PivotSource->Kept.Storage);
+    const std::vector<TXlsxChartPivotFmt> &read = pivot.Chart->PivotFormats;
+    ASSERT_EQ(read.size(), 2u) << "an empty pivotFmt adds nothing";
+    EXPECT_EQ(read[0].Index, 2);
+    ASSERT_TRUE(read[0].Marker);
+    EXPECT_EQ(read[0].Marker->Symbol, cmsX);
+    ASSERT_TRUE(read[0].Label);
+    EXPECT_EQ(read[0].Label->Settings.ShowVal, true);
+    EXPECT_EQ(read[1].Index, 5);
+    EXPECT_TRUE(read[1].TextProps);
+    EXPECT_TRUE(pivot.Chart->PlotArea) << "the plot area after the formats is read";
+    // A copy owns its own kept XML.
+    {
+        TOwned<TXlsxChartSpaceRecord> copy = pivot.Clone();
+        ASSERT_TRUE(copy->PivotSource && copy->PivotSource->Kept.Storage);
+        EXPECT_NE(copy->PivotSource->Kept.Storage.get(), pivot.PivotSource->Kept.Storage.get());
+        EXPECT_EQ(copy->PivotSource->Kept.Storage->Count(), 1);
+        EXPECT_EQ(copy->Chart->PivotFormats.size(), 2u);
+        EXPECT_EQ(*copy->ColorMapOverride, *pivot.ColorMapOverride);
+    }
+    EXPECT_EQ(pivot.PivotSource->Kept.Storage->Count(), 1);
+    const TXlsxChartSpaceRecord &plain = Space(file, 2);
+    EXPECT_FALSE(plain.ColorMapOverride);
+    EXPECT_FALSE(plain.PivotSource);
+    EXPECT_TRUE(plain.Chart->PivotFormats.empty());
+}
+
 TEST(XlsxChartLoader, ValueTablesAndClampsAtTheirEdges) {
     struct TMarker {
         const char *Symbol;
