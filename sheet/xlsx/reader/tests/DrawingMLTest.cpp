@@ -283,6 +283,45 @@ TEST(DrawingMLEffect, PresetShadowNamesAndShadowAlignments) {
     }
 }
 
+// Effects without attributes take the attribute defaults; a fill overlay whose last child is no fill
+// is none.
+TEST(DrawingMLEffect, AttributeDefaultsAndFillOverlays) {
+    TFragment f(InA("<effectLst><blur/><reflection/><fillOverlay blend=\"screen\"><solidFill><srgbClr "
+                    "val=\"FF0000\"/></solidFill></fillOverlay><innerShdw><prstClr val=\"black\"/></innerShdw>"
+                    "</effectLst>"));
+    std::shared_ptr<TEffectStyle> style;
+    ASSERT_TRUE(f.ML.ReadEffect(style));
+    const TEffectList &list = *style->Effects->EffectList();
+    const auto &blur = dynamic_cast<const TBlurEffect &>(*list.Get(TEffectList::Blur));
+    EXPECT_EQ(blur.Radius, 0);
+    EXPECT_TRUE(blur.Grow);
+    const auto &reflection = dynamic_cast<const TReflectionEffect &>(*list.Get(TEffectList::Reflection));
+    EXPECT_EQ(reflection.BlurRadius, 0);
+    EXPECT_DOUBLE_EQ(reflection.StartOpacity, 1);
+    EXPECT_DOUBLE_EQ(reflection.StartPosition, 0);
+    EXPECT_DOUBLE_EQ(reflection.EndOpacity, 0);
+    EXPECT_DOUBLE_EQ(reflection.EndPosition, 1);
+    EXPECT_DOUBLE_EQ(reflection.FadeDirection, 90);
+    EXPECT_DOUBLE_EQ(reflection.ScaleX, 1);
+    EXPECT_DOUBLE_EQ(reflection.ScaleY, 1);
+    EXPECT_EQ(reflection.Alignment, 7);
+    EXPECT_TRUE(reflection.RotateWithShape);
+    const auto &overlay = dynamic_cast<const TFillOverlayEffect &>(*list.Get(TEffectList::FillOverlay));
+    EXPECT_EQ(overlay.Blend, 2);
+    ASSERT_TRUE(overlay.Fill);
+    EXPECT_EQ(overlay.Fill->FillType(), ftSolid);
+    const auto &inner = dynamic_cast<const TInnerShadowEffect &>(*list.Get(TEffectList::InnerShadow));
+    EXPECT_EQ(inner.BlurRadius, 0);
+    EXPECT_EQ(inner.Distance, 0);
+    EXPECT_DOUBLE_EQ(inner.Direction, 0);
+
+    TFragment last(InA("<effectLst><fillOverlay blend=\"bogus\"><solidFill><srgbClr val=\"FF0000\"/></solidFill>"
+                       "<ln/></fillOverlay></effectLst>"));
+    std::shared_ptr<TEffectStyle> none;
+    ASSERT_TRUE(last.ML.ReadEffect(none));
+    EXPECT_FALSE(none->Effects->EffectList()->Get(TEffectList::FillOverlay));
+}
+
 // An empty effect list after a full one leaves the style with no list; other elements are not claimed.
 TEST(DrawingMLEffect, EmptyListReplacesTheEarlierOne) {
     TFragment f(InA("<spPr><effectLst><glow rad=\"10\"><prstClr val=\"red\"/></glow></effectLst><effectLst/>"
