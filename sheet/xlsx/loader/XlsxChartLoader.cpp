@@ -14,6 +14,7 @@
 #include "sheet/xlsx/loader/XlsxDrawingLoader.h"
 #include "sheet/storage/package/PartsAndRelationships.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
+#include "sheet/xlsx/loader/XlsxSheetReader.h"
 #include "sheet/storage/package/OpenXmlReader.h"
 #include "sheet/storage/xml/XmlWriter.h"
 #include "sheet/xlsx/reader/XlsxDrawingML.h"
@@ -401,6 +402,8 @@ void TXlsxChartReader::ReadChartSpace(TXlsxChartSpaceRecord &space) {
             });
         } else if (name == u"chart") {
             ReadChart(space.Chart.Make());
+        } else if (name == u"printSettings") {
+            space.PageSetup = LoadChartPrintSettings(FReader);
         } else if (name == u"userShapes") {
             const std::u16string id = FReader.GetAttrRelId(u"id");
             TXlsxDrawingLoader(FReader, FFile, FSheetIndex).ReadChartUserShapes(id, space);

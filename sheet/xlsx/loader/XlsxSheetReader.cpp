@@ -364,6 +364,31 @@ void ReadPageSetupAttributes(const TOpenXmlReader &R, TSetupRecord &setup) {
     setup.SetPrintOptions(options);
 }
 
+std::unique_ptr<TPageSetup> LoadChartPrintSettings(TOpenXmlReader &R) {
+    auto settings = std::make_unique<TPageSetup>();
+    R.ReadChildren([&] {
+        const std::u16string name = R.QualifiedName();
+        if (name == u"headerFooter") {
+            ReadHeaderFooterElement(R, settings->HeaderAndFooter, settings->ScaleWithDocument,
+                                    settings->AlignWithMargins);
+        } else if (name == u"pageSetup") {
+            ReadPageSetupAttributes(R, *settings->Setup);
+            R.FinishElement();
+        } else if (name == u"pageMargins") {
+            const TXlsMargins margins = ReadMarginsElement(R, true);
+            settings->LeftMargin = margins.Left;
+            settings->RightMargin = margins.Right;
+            settings->TopMargin = margins.Top;
+            settings->BottomMargin = margins.Bottom;
+            settings->Setup->SetHeaderMargin(margins.Header);
+            settings->Setup->SetFooterMargin(margins.Footer);
+        } else {
+            R.SkipElement();
+        }
+    });
+    return settings;
+}
+
 void TXlsxSheetReader::ReadPageSetup() {
     TSetupRecord &setup = S.EnsuredSetup();
     ReadPageSetupAttributes(R, setup);

@@ -261,6 +261,55 @@ void TXlsxRecordWriter::WriteHeaderFooter(TSheet &sheet) {
     w.CloseElement();
 }
 
+void TXlsxRecordWriter::WriteChartPageSettings(TOpenXmlWriter &w, const TPageSetup &settings) {
+    const THeaderAndFooter &hf = settings.HeaderAndFooter;
+    w.OpenElement(u"headerFooter");
+    w.WriteAttrBoolIfNotDefault(u"alignWithMargins", settings.AlignWithMargins, true);
+    w.WriteAttrBoolIfNotDefault(u"differentOddEven", hf.DifferentOddEven, false);
+    w.WriteAttrBoolIfNotDefault(u"differentFirst", hf.DifferentFirst, false);
+    const std::pair<const char16_t *, const std::u16string *> texts[] = {
+        {u"oddHeader", &hf.DefaultHeader}, {u"oddFooter", &hf.DefaultFooter}, {u"evenHeader", &hf.EvenHeader},
+        {u"evenFooter", &hf.EvenFooter},   {u"firstHeader", &hf.FirstHeader}, {u"firstFooter", &hf.FirstFooter}};
+    for (const auto &[name, text] : texts)
+        if (!text->empty())
+            w.WriteElementText(name, *text);
+    w.CloseElement();
+    const TSetupRecord *setup = settings.Setup.get();
+    const auto length = [](double v) { return std::isfinite(v) && v >= 0; };
+    if (setup && length(settings.LeftMargin) && length(settings.RightMargin) && length(settings.TopMargin) &&
+        length(settings.BottomMargin)) {
+        w.OpenElement(u"pageMargins");
+        w.WriteAttrDouble(u"b", settings.BottomMargin);
+        w.WriteAttrDouble(u"l", settings.LeftMargin);
+        w.WriteAttrDouble(u"r", settings.RightMargin);
+        w.WriteAttrDouble(u"t", settings.TopMargin);
+        w.WriteAttrDouble(u"header", setup->HeaderMargin());
+        w.WriteAttrDouble(u"footer", setup->FooterMargin());
+        w.CloseElement();
+    }
+    if (!setup)
+        return;
+    const int options = setup->UInt16At(10);
+    const bool noPrinter = (options & TSetupRecord::NoPrinterFieldsOption) != 0;
+    w.OpenElement(u"pageSetup");
+    if (!noPrinter)
+        w.WriteAttrIntIfNotDefault(u"paperSize", setup->PaperSize(), 1);
+    if (const std::optional<int> first = setup->FirstPageNumber())
+        w.WriteAttrIntIfNotDefault(u"firstPageNumber", *first, 1);
+    // Without an orientation of its own the chart prints as the printer's default.
+    if (!noPrinter && !(options & 0x0040))
+        w.WriteAttrText(u"orientation", (options & TSetupRecord::PortraitOption) ? u"portrait" : u"landscape");
+    w.WriteAttrBoolIfNotDefault(u"blackAndWhite", (options & 0x0008) != 0, false);
+    w.WriteAttrBoolIfNotDefault(u"draft", (options & 0x0010) != 0, false);
+    w.WriteAttrBoolIfNotDefault(u"useFirstPageNumber", (options & TSetupRecord::UsePageStartOption) != 0, false);
+    if (!noPrinter) {
+        w.WriteAttrIntIfNotDefault(u"horizontalDpi", setup->XResolution(), 600);
+        w.WriteAttrIntIfNotDefault(u"verticalDpi", setup->YResolution(), 600);
+        w.WriteAttrIntIfNotDefault(u"copies", setup->Copies(), 1);
+    }
+    w.CloseElement();
+}
+
 void TXlsxRecordWriter::WritePageBreaks(TSheet &sheet, bool rows) {
     const TPageBreakList &breaks = rows ? static_cast<const TPageBreakList &>(sheet.HPageBreaks)
                                         : static_cast<const TPageBreakList &>(sheet.VPageBreaks);

@@ -7,6 +7,8 @@
 #include "sheet/model/drawingml/ThemeColorScheme.h"
 #include "sheet/model/formats/drawing/ShapeFillLine.h"
 #include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/records/PageSetup.h"
+#include "testing/TempFolder.h"
 #include "sheet/workbook/document/SheetList.h"
 #include "sheet/workbook/document/Workbook.h"
 #include "sheet/xlsx/loader/XlsxChartLoader.h"
@@ -1219,6 +1221,46 @@ TEST(XlsxChartLoader, ColourMapPivotSourceAndPivotFormats) {
     EXPECT_FALSE(plain.ColorMapOverride);
     EXPECT_FALSE(plain.PivotSource);
     EXPECT_TRUE(plain.Chart->PivotFormats.empty());
+}
+
+// A chart's print settings are read and come back from a save as they were.
+TEST(XlsxChartLoader, PrintSettingsLiveThroughASave) {
+    const std::string print =
+        "<c:printSettings><c:headerFooter alignWithMargins=\"0\" differentFirst=\"1\"><c:oddHeader>&amp;CPlant"
+        "</c:oddHeader><c:firstFooter>&amp;P</c:firstFooter></c:headerFooter><c:pageMargins b=\"0.75\" l=\"0.7\" "
+        "r=\"0.6\" t=\"0.8\" header=\"0.3\" footer=\"0.25\"/><c:pageSetup paperSize=\"9\" "
+        "orientation=\"landscape\" blackAndWhite=\"1\" horizontalDpi=\"300\" copies=\"2\"/></c:printSettings>";
+    std::string part = ChartPart(Bar(Ser(0, "B")));
+    part.insert(part.find("</c:chartSpace>"), print);
+    TXlsFile file;
+    Load(file, {part});
+    TTempFolder folder;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const TXlsxChartSpaceRecord &space = Space(file);
+        ASSERT_TRUE(space.PageSetup);
+        const TPageSetup &settings = *space.PageSetup;
+        EXPECT_EQ(settings.HeaderAndFooter.DefaultHeader, u"&CPlant");
+        EXPECT_EQ(settings.HeaderAndFooter.FirstFooter, u"&P");
+        EXPECT_TRUE(settings.HeaderAndFooter.DifferentFirst);
+        EXPECT_FALSE(settings.AlignWithMargins);
+        EXPECT_DOUBLE_EQ(settings.LeftMargin, 0.7);
+        EXPECT_DOUBLE_EQ(settings.RightMargin, 0.6);
+        EXPECT_DOUBLE_EQ(settings.TopMargin, 0.8);
+        EXPECT_DOUBLE_EQ(settings.BottomMargin, 0.75);
+        EXPECT_DOUBLE_EQ(settings.Setup->HeaderMargin(), 0.3);
+        EXPECT_DOUBLE_EQ(settings.Setup->FooterMargin(), 0.25);
+        EXPECT_EQ(settings.Setup->PaperSize(), 9);
+        EXPECT_TRUE(settings.Setup->Landscape(false));
+        EXPECT_EQ(settings.Setup->UInt16At(10) & 0x0008, 0x0008) << "black and white";
+        EXPECT_EQ(settings.Setup->XResolution(), 300);
+        EXPECT_EQ(settings.Setup->YResolution(), 600);
+        EXPECT_EQ(settings.Setup->Copies(), 2);
+        const std::string saved = folder.File("print" + std::to_string(pass) + ".xlsx");
+        file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+        file.ReadWorkbookFile(Utf8ToUtf16(saved));
+        file.SetActiveSheet(1);
+    }
 }
 
 TEST(XlsxChartLoader, ValueTablesAndClampsAtTheirEdges) {

@@ -1,6 +1,7 @@
 # Small books, one element family each, for the load-and-save comparison:
 # charts.xlsx (openpyxl): every chart family with its group options set, the first chart edited to
-# carry a colour-map override, a pivot source and pivot formats as Excel writes them for a pivot chart;
+# carry a colour-map override, a pivot source and pivot formats as Excel writes them for a pivot chart,
+# and print settings;
 # objects.xlsx (xlsxwriter, then edited as Excel writes them): a picture whose blip has a
 # luminance effect, a photo layer with its own effect and a further extension; comments whose
 # part keeps an extension list after the comments; a button whose caption has a bold run; a check
@@ -74,6 +75,11 @@ PIVOT_CHART = (b'<clrMapOvr bg1="dk1" tx1="lt1" bg2="dk2" tx2="lt2" accent1="acc
                b'<size val="7"/></marker><dLbl><idx val="0"/><showLegendKey val="0"/><showVal val="1"/>'
                b'<showCatName val="0"/><showSerName val="0"/><showPercent val="0"/><showBubbleSize val="0"/>'
                b'</dLbl></pivotFmt><pivotFmt><idx val="1"/></pivotFmt></pivotFmts>')
+PRINT_SETTINGS = (b'<printSettings><headerFooter alignWithMargins="0" differentFirst="1"><oddHeader>&amp;CPlant'
+                  b'</oddHeader><firstFooter>&amp;RPage &amp;P</firstFooter></headerFooter><pageMargins b="0.75" '
+                  b'l="0.7" r="0.7" t="0.75" header="0.3" footer="0.3"/><pageSetup paperSize="9" '
+                  b'orientation="landscape" blackAndWhite="1" horizontalDpi="300" verticalDpi="300" copies="2"/>'
+                  b'</printSettings>')
 with zipfile.ZipFile(plain_charts) as source, zipfile.ZipFile(os.path.join(folder, 'charts.xlsx'), 'w',
                                                               zipfile.ZIP_DEFLATED) as out:
     for item in source.infolist():
@@ -82,6 +88,8 @@ with zipfile.ZipFile(plain_charts) as source, zipfile.ZipFile(os.path.join(folde
             data = data.replace(b'<chartSpace xmlns="' + C + b'"><chart>', b'<chartSpace xmlns="' + C + b'">' +
                                 PIVOT_CHART, 1)
             assert PIVOT_CHART in data
+            data = data.replace(b'</chart></chartSpace>', b'</chart>' + PRINT_SETTINGS + b'</chartSpace>')
+            assert PRINT_SETTINGS in data
         out.writestr(item.filename, data)
 os.remove(plain_charts)
 
