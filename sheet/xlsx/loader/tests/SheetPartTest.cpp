@@ -4,6 +4,7 @@
 
 #include "sheet/model/formats/records/TableDefinition.h"
 #include "sheet/model/images/ImageType.h"
+#include "sheet/model/values/SheetKind.h"
 #include "sheet/workbook/records/Hyperlinks.h"
 #include "sheet/workbook/records/PageSetup.h"
 #include "sheet/workbook/records/ProtectRecords.h"
@@ -513,8 +514,9 @@ TEST(XlsxSheetPart, PrintOptionsReadAndComeBackFromASave) {
             EXPECT_EQ(sheet.GetPageFlag(ssPrintHeaders), c.Headings) << pass;
             EXPECT_EQ(sheet.GetPageFlag(ssPrintGridLines), c.GridLines) << pass;
             // Left at its default the flag is not written, and a sheet without it reads as unset.
-            if (pass == 0 || !c.GridLinesSet)
+            if (pass == 0 || !c.GridLinesSet) {
                 EXPECT_EQ(sheet.GetPageFlag(ssGridSet), c.GridLinesSet) << pass;
+            }
             const std::string saved = folder.File("print" + std::to_string(&c - cases) + "-" + std::to_string(pass) + ".xlsx");
             file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
             file.ReadWorkbookFile(Utf8ToUtf16(saved));
@@ -556,6 +558,41 @@ TEST(XlsxSheetPart, BackgroundPictureTypeFromBytesOrContentType) {
             EXPECT_EQ(type, c.Type);
             EXPECT_EQ(bytes, TBytes(c.Bytes.begin(), c.Bytes.end()));
         }
+    }
+}
+
+// The root element names the sheet kind; each kind comes back from a save as the same kind.
+TEST(XlsxSheetPart, RootElementsGiveTheSheetKinds) {
+    const std::string ns = MainNs(), rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::string macro = "http://schemas.microsoft.com/office/excel/2006/main";
+    TTestPackage package;
+    package.Sheets.push_back({"Work", Worksheet(Data), "", ""});
+    package.Sheets.push_back({"Dialog", "<dialogsheet xmlns=\"" + ns + "\" xmlns:r=\"" + rel + "\">"
+                                            "<pageMargins left=\"1\" right=\"1\" top=\"1\" bottom=\"1\" "
+                                            "header=\"0.5\" footer=\"0.5\"/></dialogsheet>", "", ""});
+    package.Sheets.push_back({"Macro", "<macrosheet xmlns=\"" + ns + "\" xmlns:r=\"" + rel + "\">" + Data +
+                                           "</macrosheet>", "", ""});
+    package.Sheets.push_back({"MacroNs", "<xm:sheet xmlns:xm=\"" + macro + "\"/>", "", ""});
+    TXlsFile file;
+    OpenBytes(file, package.Build());
+    const struct {
+        int Kind;
+        bool Dialog;
+    } expected[] = {{skWorksheet, false}, {skDialog, true}, {skMacro, false}, {skMacro, false}};
+    TTempFolder folder;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_EQ(file.Workbook().Sheets().Count(), 4);
+        for (int i = 0; i < 4; ++i) {
+            TSheet &sheet = SheetOf(file, i);
+            EXPECT_EQ(sheet.SheetKind(), expected[i].Kind) << i;
+            EXPECT_EQ((sheet.GetWsBoolFlags() & 0x0010) != 0, expected[i].Dialog) << i;
+        }
+        EXPECT_EQ(DescribeCells(file, 3), DescribeCells(file, 1)) << "a macro sheet keeps its cells";
+        EXPECT_DOUBLE_EQ(SheetOf(file, 1).GetMargins().Left, 1);
+        const std::string saved = folder.File("kinds" + std::to_string(pass) + ".xlsm");
+        file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+        file.ReadWorkbookFile(Utf8ToUtf16(saved));
     }
 }
 
