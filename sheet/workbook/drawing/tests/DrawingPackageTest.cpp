@@ -337,7 +337,8 @@ TEST(DrawingParts, HiddenFlagWithItsUseBitAndBackwardAnchors) {
         EXPECT_EQ(xml.find("<xdr:cNvPr id=\"" + id + "\" name=\"Rectangle " + id + "\" hidden=\"1\"/>") !=
                       std::string::npos,
                   flags[i].Hidden)
-            << std::hex << flags[i].Flags << "\n" << xml;
+            << std::hex << flags[i].Flags << "\n"
+            << xml;
     }
     EXPECT_NE(xml.find(R"(<xdr:ext cx="0" cy="0"/>)"), std::string::npos) << xml;
 }

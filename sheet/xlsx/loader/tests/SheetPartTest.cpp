@@ -517,7 +517,8 @@ TEST(XlsxSheetPart, PrintOptionsReadAndComeBackFromASave) {
             if (pass == 0 || !c.GridLinesSet) {
                 EXPECT_EQ(sheet.GetPageFlag(ssGridSet), c.GridLinesSet) << pass;
             }
-            const std::string saved = folder.File("print" + std::to_string(&c - cases) + "-" + std::to_string(pass) + ".xlsx");
+            const std::string saved =
+                folder.File("print" + std::to_string(&c - cases) + "-" + std::to_string(pass) + ".xlsx");
             file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
             file.ReadWorkbookFile(Utf8ToUtf16(saved));
         }
