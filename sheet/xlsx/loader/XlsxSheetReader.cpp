@@ -442,13 +442,15 @@ void TXlsxSheetReader::ReadProtectedRanges() {
 
 void TXlsxSheetReader::ReadRelatedRoots(const std::u16string &defaultNamespace, const std::u16string &listName,
                                         const std::u16string &itemName, std::vector<std::u16string> &roots) {
+    // The table slicers' extension holds its list in the 2009 namespace, as the pivot slicers' does;
+    // a list in the extension's own namespace is taken as well.
     R.ReadChildren([&] {
-        if (R.QualifiedName() != listName) {
+        if (R.LocalName() != listName) {
             R.SkipElement();
             return;
         }
         R.ReadChildren([&] {
-            if (R.QualifiedName() == itemName)
+            if (R.LocalName() == itemName)
                 roots.push_back(RelatedPartRootXml(R, R.GetAttrRelId(u"id"), defaultNamespace));
             R.SkipElement();
         });
@@ -482,7 +484,7 @@ void TXlsxSheetReader::ReadExtList() {
         if (uri == u"{A8765BA9-456A-4DAB-B4F3-ACF838C121DE}")
             roots = &S.XlsxKept.X14Slicers, ns = X14Main, list = u"slicerList", item = u"slicer";
         else if (uri == u"{3A4CF648-6AED-40F4-86FF-DC5316D8AED3}")
-            roots = &S.XlsxKept.X15Slicers, ns = X14Main, list = X15Main + u":slicerList", item = u"slicer";
+            roots = &S.XlsxKept.X15Slicers, ns = X14Main, list = u"slicerList", item = u"slicer";
         else if (uri == u"{7E03D99C-DC04-49D9-9315-930204A7B6E9}")
             roots = &timelines, ns = X15Main, list = u"timelineRefs", item = u"timelineRef";
         if (!roots) {

@@ -597,6 +597,53 @@ TEST(XlsxSheetPart, RootElementsGiveTheSheetKinds) {
     }
 }
 
+// The slicer lists of both extensions name their slicers in the 2009 namespace, as Excel writes them and
+// as the writer does; each list keeps its slicer parts through a save.
+TEST(XlsxSheetPart, SlicerListsOfBothExtensionsAreReadAndComeBack) {
+    const std::string x14 = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main";
+    const std::string x15 = "http://schemas.microsoft.com/office/spreadsheetml/2010/11/main";
+    const std::string slicerRel = "http://schemas.microsoft.com/office/2007/relationships/slicer";
+    TTestPackage package;
+    package.Sheets.push_back(
+        {"S",
+         Worksheet(Data + "<extLst><ext uri=\"{A8765BA9-456A-4dab-B4F3-ACF838C121DE}\" xmlns:x14=\"" + x14 +
+                   "\"><x14:slicerList><x14:slicer r:id=\"rS1\"/></x14:slicerList></ext>"
+                   "<ext uri=\"{3A4CF648-6AED-40f4-86FF-DC5316D8AED3}\" xmlns:x15=\"" + x15 +
+                   "\"><x14:slicerList xmlns:x14=\"" + x14 + "\"><x14:slicer r:id=\"rS2\"/></x14:slicerList></ext>"
+                   "</extLst>"),
+         "",
+         "<Relationship Id=\"rS1\" Type=\"" + slicerRel + "\" Target=\"../slicers/slicer1.xml\"/>"
+         "<Relationship Id=\"rS2\" Type=\"" + slicerRel + "\" Target=\"../slicers/slicer2.xml\"/>"});
+    package.Extra = {
+        {"xl/slicers/slicer1.xml", "<slicers xmlns=\"" + x14 + "\"><slicer name=\"Pivot\" cache=\"C1\"/></slicers>"},
+        {"xl/slicers/slicer2.xml", "<slicers xmlns=\"" + x14 + "\"><slicer name=\"Table\" cache=\"C2\"/></slicers>"}};
+    TXlsFile file;
+    OpenBytes(file, package.Build());
+    TTempFolder folder;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const TSheet &sheet = SheetOf(file);
+        ASSERT_EQ(sheet.XlsxKept.X14Slicers.size(), 1u);
+        EXPECT_NE(sheet.XlsxKept.X14Slicers[0].find(u"Pivot"), std::u16string::npos);
+        ASSERT_EQ(sheet.XlsxKept.X15Slicers.size(), 1u);
+        EXPECT_NE(sheet.XlsxKept.X15Slicers[0].find(u"Table"), std::u16string::npos);
+        const std::string saved = folder.File("slicers" + std::to_string(pass) + ".xlsx");
+        file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+        file.ReadWorkbookFile(Utf8ToUtf16(saved));
+    }
+    // A list in the table slicers' own namespace is taken as well.
+    TTestPackage own;
+    own.Sheets.push_back({"S",
+                          Worksheet(Data + "<extLst><ext uri=\"{3A4CF648-6AED-40f4-86FF-DC5316D8AED3}\" xmlns:x15=\"" +
+                                    x15 + "\"><x15:slicerList><x15:slicer r:id=\"rS2\"/></x15:slicerList></ext>"
+                                          "</extLst>"),
+                          "", "<Relationship Id=\"rS2\" Type=\"" + slicerRel + "\" Target=\"../slicers/slicer2.xml\"/>"});
+    own.Extra = {package.Extra[1]};
+    TXlsFile ownFile;
+    OpenBytes(ownFile, own.Build());
+    EXPECT_EQ(SheetOf(ownFile).XlsxKept.X15Slicers.size(), 1u);
+}
+
 // Mapped cells and tables draw their ids from one pool: a table added after the load must not take
 // the id of a mapped cell, which the saved workbook would then hold twice.
 TEST(XlsxSheetPart, MappedCellIdsStayTakenForTablesAddedLater) {
