@@ -1399,8 +1399,12 @@ void TXlsxChartReader::ReadAxis(TXlsxChartAxis &a) {
         } else if (name == u"baseTimeUnit" || name == u"majorTimeUnit" || name == u"minorTimeUnit") {
             const std::u16string v = TextVal();
             const int unit = v == u"months" ? 1 : v == u"years" ? 2 : 0;
-            (name == u"baseTimeUnit" ? a.BaseTimeUnit : name == u"majorTimeUnit" ? a.MajorTimeUnit : a.MinorTimeUnit) =
-                unit;
+            // A base unit the file does not name is left to the axis, which takes it from its dates.
+            if (name == u"baseTimeUnit" && unit == 0 && v != u"days")
+                a.BaseTimeUnit.reset();
+            else
+                (name == u"baseTimeUnit" ? a.BaseTimeUnit : name == u"majorTimeUnit" ? a.MajorTimeUnit
+                                                                                      : a.MinorTimeUnit) = unit;
         } else if (ReadFormatting(name, &a.ShapeProps, &a.TextProps)) {
         } else if (name == u"extLst") {
             Keep(a.Kept);

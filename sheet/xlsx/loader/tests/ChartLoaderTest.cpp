@@ -1263,6 +1263,34 @@ TEST(XlsxChartLoader, PrintSettingsLiveThroughASave) {
     }
 }
 
+// Time units of a date axis: a base unit the file does not name stays unset, the major and minor units
+// take "days".
+TEST(XlsxChartLoader, DateAxisTimeUnits) {
+    const struct {
+        const char *Base, *Major, *Minor;
+        std::optional<int> BaseUnit;
+        int MajorUnit, MinorUnit;
+    } cases[] = {{"days", "months", "years", 0, 1, 2}, {"months", "weeks", "days", 1, 0, 0},
+                 {"weeks", "years", "hours", std::nullopt, 2, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Base);
+        TXlsFile file;
+        Load(file, {ChartPart("<c:plotArea><c:barChart><c:barDir val=\"col\"/>" + Ser(0, "B") + BarAxes +
+                              "</c:barChart><c:dateAx><c:axId val=\"10\"/><c:scaling><c:orientation "
+                              "val=\"minMax\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"b\"/>"
+                              "<c:crossAx val=\"20\"/><c:baseTimeUnit val=\"" + std::string(c.Base) +
+                              "\"/><c:majorTimeUnit val=\"" + c.Major + "\"/><c:minorTimeUnit val=\"" + c.Minor +
+                              "\"/></c:dateAx><c:valAx><c:axId val=\"20\"/><c:scaling><c:orientation "
+                              "val=\"minMax\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"l\"/>"
+                              "<c:crossAx val=\"10\"/></c:valAx></c:plotArea>")});
+        const TXlsxChartAxis *axis = Space(file).Chart->PlotArea->AxisById(10);
+        ASSERT_TRUE(axis);
+        EXPECT_EQ(axis->BaseTimeUnit, c.BaseUnit);
+        EXPECT_EQ(axis->MajorTimeUnit, c.MajorUnit);
+        EXPECT_EQ(axis->MinorTimeUnit, c.MinorUnit);
+    }
+}
+
 TEST(XlsxChartLoader, ValueTablesAndClampsAtTheirEdges) {
     struct TMarker {
         const char *Symbol;
