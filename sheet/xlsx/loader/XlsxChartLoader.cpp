@@ -263,10 +263,11 @@ void TXlsxChartReader::Keep(TKeptXml &kept) {
     // back in none.
     const std::u16string name = FReader.ElementName(), uri = FReader.NamespaceUri();
     std::u16string xml = FReader.ReadElementXml();
-    const std::u16string declaration = u" xmlns=\"";
-    if (name.find(u':') == std::u16string::npos && !uri.empty() &&
-        xml.compare(1 + name.size(), declaration.size(), declaration) != 0)
-        xml.insert(1 + name.size(), declaration + TXmlWriter::EscapeText(uri, 0, true, true) + u"\"");
+    const std::u16string startTag = xml.substr(0, xml.find(u'>'));
+    const bool declares = startTag.find(u" xmlns=\"") != std::u16string::npos ||
+                          startTag.find(u" xmlns = \"") != std::u16string::npos;
+    if (name.find(u':') == std::u16string::npos && !uri.empty() && !declares)
+        xml.insert(1 + name.size(), u" xmlns=\"" + TXmlWriter::EscapeText(uri, 0, true, true) + u"\"");
     TFutureStorage::AppendRecord(kept.Storage, std::make_unique<TFutureStorageRecord>(std::move(xml)));
 }
 

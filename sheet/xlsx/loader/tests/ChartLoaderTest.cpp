@@ -1291,6 +1291,34 @@ TEST(XlsxChartLoader, DateAxisTimeUnits) {
     }
 }
 
+// Kept extension lists of a part written with the chart namespace as its default come back in that
+// namespace, whether the list declares it itself or inherits it.
+TEST(XlsxChartLoader, KeptXmlOfADefaultNamespacePartKeepsItsNamespace) {
+    const std::string part = "<c:chartSpace xmlns:c=\"" + C + "\" xmlns:a=\"" + A + "\" xmlns:r=\"" + RelNs +
+                             "\"><c:chart xmlns=\"" + C + "\">" + Bar(Ser(0, "B")) +
+                             "<extLst><ext uri=\"{B}\"><inner/></ext></extLst></c:chart><extLst xmlns=\"" + C +
+                             "\"><ext uri=\"{A}\"/></extLst></c:chartSpace>";
+    TXlsFile file;
+    Load(file, {part});
+    TTempFolder folder;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const TXlsxChartSpaceRecord &space = Space(file);
+        ASSERT_TRUE(space.Kept.Storage);
+        ASSERT_EQ(space.Kept.Storage->Count(), 1);
+        // Declared once: a second declaration would make the saved part no XML.
+        const std::u16string declaring = space.Kept.Storage->Item(0).Xml();
+        EXPECT_EQ(declaring.find(u"xmlns"), declaring.rfind(u"xmlns")) << Utf16ToUtf8(declaring);
+        ASSERT_TRUE(space.Chart->Kept.Storage);
+        ASSERT_EQ(space.Chart->Kept.Storage->Count(), 1);
+        EXPECT_NE(space.Chart->Kept.Storage->Item(0).Xml().find(u"{B}"), std::u16string::npos);
+        const std::string saved = folder.File("kept" + std::to_string(pass) + ".xlsx");
+        file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+        file.ReadWorkbookFile(Utf8ToUtf16(saved));
+        file.SetActiveSheet(1);
+    }
+}
+
 TEST(XlsxChartLoader, ValueTablesAndClampsAtTheirEdges) {
     struct TMarker {
         const char *Symbol;
