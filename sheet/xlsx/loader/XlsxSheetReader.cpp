@@ -434,6 +434,10 @@ void TXlsxSheetReader::ReadProtectedRanges() {
             range.Name = R.GetAttrText(u"name");
             range.PasswordHash = R.GetAttrText(u"password");
             range.SecurityDescriptorText = R.GetAttrText(u"securityDescriptor");
+            range.AlgorithmName = R.GetAttrText(u"algorithmName");
+            range.HashValue = R.GetAttrText(u"hashValue");
+            range.SaltValue = R.GetAttrText(u"saltValue");
+            range.SpinCount = R.GetAttrInt(u"spinCount", 0);
             S.Protection().ProtectedRanges.Add(range);
         }
         R.SkipElement();

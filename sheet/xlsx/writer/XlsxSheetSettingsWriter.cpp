@@ -86,6 +86,12 @@ void TXlsxRecordWriter::WriteProtectedRanges(TSheet &sheet) {
             w.WriteAttrText(u"password", range.PasswordHash);
         if (!range.SecurityDescriptorText.empty())
             w.WriteAttrText(u"securityDescriptor", range.SecurityDescriptorText);
+        if (!range.HashValue.empty()) {
+            w.WriteAttrText(u"algorithmName", range.AlgorithmName);
+            w.WriteAttrText(u"hashValue", range.HashValue);
+            w.WriteAttrText(u"saltValue", range.SaltValue);
+            w.WriteAttrIntIfNotDefault(u"spinCount", range.SpinCount, 0);
+        }
         w.CloseElement();
     }
     w.CloseElement();

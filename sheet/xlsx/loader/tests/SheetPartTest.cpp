@@ -5,6 +5,7 @@
 #include "sheet/model/formats/records/TableDefinition.h"
 #include "sheet/model/images/ImageType.h"
 #include "sheet/model/values/SheetKind.h"
+#include "sheet/storage/package/tests/PackageTestSupport.h"
 #include "sheet/workbook/records/Hyperlinks.h"
 #include "sheet/workbook/records/PageSetup.h"
 #include "sheet/workbook/records/ProtectRecords.h"
@@ -642,6 +643,53 @@ TEST(XlsxSheetPart, SlicerListsOfBothExtensionsAreReadAndComeBack) {
     TXlsFile ownFile;
     OpenBytes(ownFile, own.Build());
     EXPECT_EQ(SheetOf(ownFile).XlsxKept.X15Slicers.size(), 1u);
+}
+
+// A range users may edit keeps the password it has, in the legacy form or the salted one, through a save;
+// openpyxl opens the saved book (it keeps no ranges itself), and Python's XML reader finds them as written.
+TEST(XlsxSheetPart, ProtectedRangesKeepTheirPasswordsThroughASave) {
+    TXlsFile file;
+    OpenBytes(file, OneSheet(Data + "<sheetProtection sheet=\"1\"/><protectedRanges>"
+                                    "<protectedRange sqref=\"A1:B2 D4\" name=\"Old\" password=\"CC1A\"/>"
+                                    "<protectedRange algorithmName=\"SHA-512\" hashValue=\"aGFzaA==\" "
+                                    "saltValue=\"c2FsdA==\" spinCount=\"100000\" sqref=\"C3\" name=\"New\"/>"
+                                    "</protectedRanges>"));
+    TTempFolder folder;
+    std::string saved;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        file.SetActiveSheet(1);
+        ASSERT_EQ(file.ProtectedRangeCount(), 2);
+        const TProtectedRange old = file.ProtectedRange(1), modern = file.ProtectedRange(2);
+        EXPECT_EQ(old.Name, u"Old");
+        EXPECT_EQ(old.PasswordHash, u"CC1A");
+        EXPECT_EQ(old.Ranges.size(), 2u);
+        EXPECT_TRUE(old.HashValue.empty());
+        EXPECT_EQ(modern.Name, u"New");
+        EXPECT_EQ(modern.AlgorithmName, u"SHA-512");
+        EXPECT_EQ(modern.HashValue, u"aGFzaA==");
+        EXPECT_EQ(modern.SaltValue, u"c2FsdA==");
+        EXPECT_EQ(modern.SpinCount, 100000);
+        saved = folder.File("ranges" + std::to_string(pass) + ".xlsx");
+        file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+        file.ReadWorkbookFile(Utf8ToUtf16(saved));
+    }
+    if (!HasOpenpyxl())
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, zipfile, openpyxl, xml.etree.ElementTree as ET\n"
+                          "openpyxl.load_workbook(sys.argv[1])\n"
+                          "ns = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'\n"
+                          "sheet = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml'))\n"
+                          "for r in sheet.iter(ns + 'protectedRange'):\n"
+                          "    print(r.get('name'), r.get('sqref'), r.get('password'), r.get('hashValue'),\n"
+                          "          r.get('spinCount'))\n",
+                          saved},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "Old A1:B2 D4 CC1A None None\nNew C3 None aGFzaA== 100000\n");
 }
 
 // Mapped cells and tables draw their ids from one pool: a table added after the load must not take
