@@ -6,6 +6,7 @@
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "platform/system/CheckedNumber.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/drawingml/ThemeColorScheme.h"
 #include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/workbook/shapes/MsObj.h"
 #include "sheet/workbook/shapes/SheetChartProps.h"
@@ -13,7 +14,9 @@
 #include "sheet/xlsx/loader/XlsxDrawingLoader.h"
 #include "sheet/storage/package/PartsAndRelationships.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
+#include "sheet/xlsx/loader/XlsxSheetReader.h"
 #include "sheet/storage/package/OpenXmlReader.h"
+#include "sheet/storage/xml/XmlWriter.h"
 #include "sheet/xlsx/reader/XlsxDrawingML.h"
 
 namespace sheet {
@@ -255,7 +258,17 @@ std::u16string TXlsxChartReader::TextVal() {
 }
 
 void TXlsxChartReader::Keep(TKeptXml &kept) {
-    TFutureStorage::AppendRecord(kept.Storage, std::make_unique<TFutureStorageRecord>(FReader.ReadElementXml()));
+    // A part whose default namespace is the chart's leaves it undeclared on the kept element, and the
+    // writer gives that namespace a prefix: the fragment names its namespace itself, or it would come
+    // back in none.
+    const std::u16string name = FReader.ElementName(), uri = FReader.NamespaceUri();
+    std::u16string xml = FReader.ReadElementXml();
+    const std::u16string startTag = xml.substr(0, xml.find(u'>'));
+    const bool declares = startTag.find(u" xmlns=\"") != std::u16string::npos ||
+                          startTag.find(u" xmlns = \"") != std::u16string::npos;
+    if (name.find(u':') == std::u16string::npos && !uri.empty() && !declares)
+        xml.insert(1 + name.size(), u" xmlns=\"" + TXmlWriter::EscapeText(uri, 0, true, true) + u"\"");
+    TFutureStorage::AppendRecord(kept.Storage, std::make_unique<TFutureStorageRecord>(std::move(xml)));
 }
 
 bool TXlsxChartReader::ReadFormatting(const std::u16string &name, TXlsxChartShapePropsPtr *shape,
@@ -369,8 +382,29 @@ void TXlsxChartReader::ReadChartSpace(TXlsxChartSpaceRecord &space) {
                     FReader.SkipElement();
             });
             space.Protection = p;
+        } else if (name == u"clrMapOvr") {
+            ReadColorMapOverride(space);
+        } else if (name == u"pivotSource") {
+            if (FReader.IsEmptyElement()) {
+                FReader.SkipElement();
+                return;
+            }
+            auto &source = space.PivotSource.Make();
+            FReader.ReadChildren([&] {
+                const std::u16string child = FReader.QualifiedName();
+                if (child == u"name")
+                    source.Name = FReader.ReadElementText();
+                else if (child == u"fmtId")
+                    source.FormatId = static_cast<std::uint32_t>(Int64Val(0));
+                else if (child == u"extLst")
+                    Keep(source.Kept);
+                else
+                    FReader.SkipElement();
+            });
         } else if (name == u"chart") {
             ReadChart(space.Chart.Make());
+        } else if (name == u"printSettings") {
+            space.PageSetup = LoadChartPrintSettings(FReader);
         } else if (name == u"userShapes") {
             const std::u16string id = FReader.GetAttrRelId(u"id");
             TXlsxDrawingLoader(FReader, FFile, FSheetIndex).ReadChartUserShapes(id, space);
@@ -391,6 +425,8 @@ void TXlsxChartReader::ReadChart(TXlsxChartChartRecord &chart) {
             ReadTitle(chart.Title.Make());
         else if (name == u"autoTitleDeleted")
             chart.AutoTitleDeleted = BoolVal();
+        else if (name == u"pivotFmts")
+            ReadPivotFormats(chart.PivotFormats);
         else if (name == u"view3D")
             ReadView3D(chart.View3D.Make());
         else if (name == u"floor")
@@ -414,6 +450,54 @@ void TXlsxChartReader::ReadChart(TXlsxChartChartRecord &chart) {
             Keep(chart.Kept);
         else
             FReader.SkipElement();
+    });
+}
+
+// The slots a chart's colour map gives to the theme's colours, in the order the model keeps them.
+void TXlsxChartReader::ReadColorMapOverride(TXlsxChartSpaceRecord &space) {
+    static constexpr const char16_t *Slots[] = {u"bg1",     u"tx1",     u"bg2",     u"tx2",
+                                                u"accent1", u"accent2", u"accent3", u"accent4",
+                                                u"accent5", u"accent6", u"hlink",   u"folHlink"};
+    std::vector<std::u16string> &names = space.ColorMapOverride.emplace();
+    for (const char16_t *slot : Slots) {
+        // A name no theme colour has is the first theme colour, so the map written back stays valid.
+        std::u16string name = FReader.GetAttrText(slot);
+        bool known = false;
+        for (int index = 0; index <= 11 && !known; ++index)
+            known = name == ThemeColorElementName(index);
+        names.push_back(known ? std::move(name) : ThemeColorElementName(0));
+    }
+    FReader.ReadChildren([&] {
+        if (FReader.QualifiedName() == u"extLst")
+            Keep(space.ColorMapKept);
+        else
+            FReader.SkipElement();
+    });
+}
+
+void TXlsxChartReader::ReadPivotFormats(std::vector<TXlsxChartPivotFmt> &formats) {
+    formats.clear();
+    FReader.ReadChildren([&] {
+        if (FReader.QualifiedName() != u"pivotFmt" || FReader.IsEmptyElement()) {
+            FReader.SkipElement();
+            return;
+        }
+        TXlsxChartPivotFmt &format = formats.emplace_back();
+        FReader.ReadChildren([&] {
+            const std::u16string name = FReader.QualifiedName();
+            if (name == u"idx")
+                format.Index = Int64Val(0);
+            else if (ReadFormatting(name, &format.ShapeProps, &format.TextProps))
+                return;
+            else if (name == u"marker")
+                ReadMarker(format.Marker.Make());
+            else if (name == u"dLbl")
+                ReadLabel(format.Label.Make());
+            else if (name == u"extLst")
+                Keep(format.Kept);
+            else
+                FReader.SkipElement();
+        });
     });
 }
 
@@ -1168,24 +1252,7 @@ void TXlsxChartReader::ReadLabels(TXlsxChartDLbls &labels) {
         if (ReadLabelSetting(labels.Settings, name))
             return;
         if (name == u"dLbl") {
-            TXlsxChartDLbl &label = labels.Labels.emplace_back();
-            FReader.ReadChildren([&] {
-                const std::u16string child = FReader.QualifiedName();
-                if (ReadLabelSetting(label.Settings, child))
-                    return;
-                if (child == u"idx")
-                    label.Index = Int64Val(0);
-                else if (child == u"delete")
-                    label.Deleted = BoolVal();
-                else if (child == u"layout")
-                    ReadLayout(label.Layout);
-                else if (child == u"tx")
-                    ReadTx(label.Tx.Make());
-                else if (child == u"extLst")
-                    Keep(label.Kept);
-                else
-                    FReader.SkipElement();
-            });
+            ReadLabel(labels.Labels.emplace_back());
         } else if (name == u"delete") {
             labels.Deleted = BoolVal();
         } else if (name == u"showLeaderLines") {
@@ -1197,6 +1264,26 @@ void TXlsxChartReader::ReadLabels(TXlsxChartDLbls &labels) {
         } else {
             FReader.SkipElement();
         }
+    });
+}
+
+void TXlsxChartReader::ReadLabel(TXlsxChartDLbl &label) {
+    FReader.ReadChildren([&] {
+        const std::u16string child = FReader.QualifiedName();
+        if (ReadLabelSetting(label.Settings, child))
+            return;
+        if (child == u"idx")
+            label.Index = Int64Val(0);
+        else if (child == u"delete")
+            label.Deleted = BoolVal();
+        else if (child == u"layout")
+            ReadLayout(label.Layout);
+        else if (child == u"tx")
+            ReadTx(label.Tx.Make());
+        else if (child == u"extLst")
+            Keep(label.Kept);
+        else
+            FReader.SkipElement();
     });
 }
 
@@ -1313,8 +1400,12 @@ void TXlsxChartReader::ReadAxis(TXlsxChartAxis &a) {
         } else if (name == u"baseTimeUnit" || name == u"majorTimeUnit" || name == u"minorTimeUnit") {
             const std::u16string v = TextVal();
             const int unit = v == u"months" ? 1 : v == u"years" ? 2 : 0;
-            (name == u"baseTimeUnit" ? a.BaseTimeUnit : name == u"majorTimeUnit" ? a.MajorTimeUnit : a.MinorTimeUnit) =
-                unit;
+            // A base unit the file does not name is left to the axis, which takes it from its dates.
+            if (name == u"baseTimeUnit" && unit == 0 && v != u"days")
+                a.BaseTimeUnit.reset();
+            else
+                (name == u"baseTimeUnit" ? a.BaseTimeUnit : name == u"majorTimeUnit" ? a.MajorTimeUnit
+                                                                                      : a.MinorTimeUnit) = unit;
         } else if (ReadFormatting(name, &a.ShapeProps, &a.TextProps)) {
         } else if (name == u"extLst") {
             Keep(a.Kept);

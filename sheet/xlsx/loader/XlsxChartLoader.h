@@ -55,6 +55,9 @@ private:
     void ReadLayout(TOwned<TXlsxChartLayout> &layout);
     void ReadLegend(TXlsxChartLegend &legend);
     void ReadLabels(TXlsxChartDLbls &labels);
+    void ReadLabel(TXlsxChartDLbl &label);
+    void ReadPivotFormats(std::vector<TXlsxChartPivotFmt> &formats);
+    void ReadColorMapOverride(TXlsxChartSpaceRecord &space);
     bool ReadLabelSetting(TXlsxChartLabelSettings &s, const std::u16string &name);
     void ReadMarker(TXlsxChartMarker &marker);
     void ReadDataPoint(TXlsxChartDPt &point);

@@ -255,31 +255,6 @@ void TXlsxRecordLoader::LoadThemePart(TThemeRecord &theme, bool fromWorkbook) {
     FReader.RestorePartState();
 }
 
-std::unique_ptr<TPageSetup> TXlsxRecordLoader::LoadChartPrintSettings() {
-    auto settings = std::make_unique<TPageSetup>();
-    FReader.ReadChildren([&] {
-        const std::u16string name = FReader.QualifiedName();
-        if (name == u"headerFooter") {
-            ReadHeaderFooterElement(FReader, settings->HeaderAndFooter, settings->ScaleWithDocument,
-                                    settings->AlignWithMargins);
-        } else if (name == u"pageSetup") {
-            ReadPageSetupAttributes(FReader, *settings->Setup);
-            FReader.FinishElement();
-        } else if (name == u"pageMargins") {
-            const TXlsMargins margins = ReadMarginsElement(FReader, true);
-            settings->LeftMargin = margins.Left;
-            settings->RightMargin = margins.Right;
-            settings->TopMargin = margins.Top;
-            settings->BottomMargin = margins.Bottom;
-            settings->Setup->SetHeaderMargin(margins.Header);
-            settings->Setup->SetFooterMargin(margins.Footer);
-        } else {
-            FReader.SkipElement();
-        }
-    });
-    return settings;
-}
-
 void TXlsxRecordLoader::LoadChartDrawing(TSheet &, int, TChartShapePropsList &, const std::u16string &) {
     // Chart drawings belong to the chart reader; the part stays unread.
 }

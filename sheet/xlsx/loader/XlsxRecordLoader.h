@@ -65,7 +65,6 @@ public:
     // The base's callbacks.
     void LoadShapeXml(TObjectProperties &properties) override;
     void LoadThemePart(TThemeRecord &theme, bool fromWorkbook) override;
-    std::unique_ptr<TPageSetup> LoadChartPrintSettings() override;
     void LoadChartDrawing(TSheet &sheet, int index, TChartShapePropsList &objects,
                           const std::u16string &partName) override;
     void LoadDifferentialFormats(TDXFRecordList &formats) override;

@@ -21,7 +21,8 @@ namespace {
 
 const std::u16string ExcelMacroNamespace = u"http://schemas.microsoft.com/office/excel/2006/main";
 
-void ReadRelatedSheetParts(TOpenXmlReader &reader, TSheet &sheet, const TXlsxPivotCacheList &caches) {
+void ReadRelatedSheetParts(TOpenXmlReader &reader, TSheet &sheet, const TXlsxPivotCacheList &caches,
+                           TXlsxTableCache &tableIds) {
     const TOpenXmlNamespaces &ns = reader.Namespaces();
     for (const std::u16string &part : reader.GetRelatedPartNames(ns.Uri(TOfficeNamespace::PivotTableRel))) {
         InPart(reader, part, ns.MainNamespace(), [&] {
@@ -48,12 +49,11 @@ void ReadRelatedSheetParts(TOpenXmlReader &reader, TSheet &sheet, const TXlsxPiv
     const std::vector<std::u16string> singleCells =
         reader.GetRelatedPartNames(ns.Uri(TOfficeNamespace::TableSingleCellsRel));
     if (singleCells.size() == 1) {
-        // The ids only need to stay apart from those of tables made later in this workbook.
-        TXlsxTableCache ids;
+        // Mapped cells share their ids with the tables: one added to the workbook later takes the next.
         InPart(reader, singleCells.front(), ns.MainNamespace(), [&] {
             ForEachRootElement(reader, [&] {
                 if (reader.LocalName() == u"singleXmlCells" && sheet.Xlsx.SingleCells.Count() == 0)
-                    sheet.Xlsx.SingleCells.Read(reader, ids);
+                    sheet.Xlsx.SingleCells.Read(reader, tableIds);
                 else
                     reader.SkipElement();
             });
@@ -119,7 +119,7 @@ void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int shee
         return;
     TSheet &sheet = sheets.Item(before);
     FReader.SelectWorkbookPartById(relationshipId);
-    ReadRelatedSheetParts(FReader, sheet, globals.XlsxKept.PivotCaches);
+    ReadRelatedSheetParts(FReader, sheet, globals.XlsxKept.PivotCaches, globals.Xlsx.TableCache);
     const bool strict = Namespaces().IsStrict();
     TXlsxLegacyDrawingReader vml(FReader, FFile, globals);
     TCommentLocator locator;

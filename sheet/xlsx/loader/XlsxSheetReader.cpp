@@ -364,6 +364,31 @@ void ReadPageSetupAttributes(const TOpenXmlReader &R, TSetupRecord &setup) {
     setup.SetPrintOptions(options);
 }
 
+std::unique_ptr<TPageSetup> LoadChartPrintSettings(TOpenXmlReader &R) {
+    auto settings = std::make_unique<TPageSetup>();
+    R.ReadChildren([&] {
+        const std::u16string name = R.QualifiedName();
+        if (name == u"headerFooter") {
+            ReadHeaderFooterElement(R, settings->HeaderAndFooter, settings->ScaleWithDocument,
+                                    settings->AlignWithMargins);
+        } else if (name == u"pageSetup") {
+            ReadPageSetupAttributes(R, *settings->Setup);
+            R.FinishElement();
+        } else if (name == u"pageMargins") {
+            const TXlsMargins margins = ReadMarginsElement(R, true);
+            settings->LeftMargin = margins.Left;
+            settings->RightMargin = margins.Right;
+            settings->TopMargin = margins.Top;
+            settings->BottomMargin = margins.Bottom;
+            settings->Setup->SetHeaderMargin(margins.Header);
+            settings->Setup->SetFooterMargin(margins.Footer);
+        } else {
+            R.SkipElement();
+        }
+    });
+    return settings;
+}
+
 void TXlsxSheetReader::ReadPageSetup() {
     TSetupRecord &setup = S.EnsuredSetup();
     ReadPageSetupAttributes(R, setup);
@@ -409,6 +434,10 @@ void TXlsxSheetReader::ReadProtectedRanges() {
             range.Name = R.GetAttrText(u"name");
             range.PasswordHash = R.GetAttrText(u"password");
             range.SecurityDescriptorText = R.GetAttrText(u"securityDescriptor");
+            range.AlgorithmName = R.GetAttrText(u"algorithmName");
+            range.HashValue = R.GetAttrText(u"hashValue");
+            range.SaltValue = R.GetAttrText(u"saltValue");
+            range.SpinCount = R.GetAttrInt(u"spinCount", 0);
             S.Protection().ProtectedRanges.Add(range);
         }
         R.SkipElement();
@@ -417,13 +446,15 @@ void TXlsxSheetReader::ReadProtectedRanges() {
 
 void TXlsxSheetReader::ReadRelatedRoots(const std::u16string &defaultNamespace, const std::u16string &listName,
                                         const std::u16string &itemName, std::vector<std::u16string> &roots) {
+    // The table slicers' extension holds its list in the 2009 namespace, as the pivot slicers' does;
+    // a list in the extension's own namespace is taken as well.
     R.ReadChildren([&] {
-        if (R.QualifiedName() != listName) {
+        if (R.LocalName() != listName) {
             R.SkipElement();
             return;
         }
         R.ReadChildren([&] {
-            if (R.QualifiedName() == itemName)
+            if (R.LocalName() == itemName)
                 roots.push_back(RelatedPartRootXml(R, R.GetAttrRelId(u"id"), defaultNamespace));
             R.SkipElement();
         });
@@ -457,7 +488,7 @@ void TXlsxSheetReader::ReadExtList() {
         if (uri == u"{A8765BA9-456A-4DAB-B4F3-ACF838C121DE}")
             roots = &S.XlsxKept.X14Slicers, ns = X14Main, list = u"slicerList", item = u"slicer";
         else if (uri == u"{3A4CF648-6AED-40F4-86FF-DC5316D8AED3}")
-            roots = &S.XlsxKept.X15Slicers, ns = X14Main, list = X15Main + u":slicerList", item = u"slicer";
+            roots = &S.XlsxKept.X15Slicers, ns = X14Main, list = u"slicerList", item = u"slicer";
         else if (uri == u"{7E03D99C-DC04-49D9-9315-930204A7B6E9}")
             roots = &timelines, ns = X15Main, list = u"timelineRefs", item = u"timelineRef";
         if (!roots) {

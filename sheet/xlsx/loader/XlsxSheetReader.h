@@ -13,6 +13,7 @@
 namespace sheet {
 
 class TOpenXmlReader;
+class TPageSetup;
 class TPasswordRecord;
 class TSetupRecord;
 class TSheet;
@@ -84,6 +85,8 @@ void ReadHeaderFooterElement(TOpenXmlReader &reader, THeaderAndFooter &texts, bo
                              bool &alignWithMargins);
 TXlsMargins ReadMarginsElement(TOpenXmlReader &reader, bool chartNames);
 void ReadPageSetupAttributes(const TOpenXmlReader &reader, TSetupRecord &setup);
+// The current printSettings element of a chart part.
+std::unique_ptr<TPageSetup> LoadChartPrintSettings(TOpenXmlReader &reader);
 
 // The legacy verifier (password, read as hexadecimal) when it is not 0, else the modern salted hash
 // when there is one, else none; prefix "workbook" reads workbookPassword, workbookHashValue ...

@@ -15,7 +15,6 @@ class TDXFRecordList;
 class TExcelFile;
 class TObjectProperties;
 class TOpenXmlReader;
-class TPageSetup;
 class TSheet;
 class TThemeRecord;
 class TXlsxTableStyleRecordList;
@@ -29,8 +28,6 @@ public:
     // With fromWorkbook the theme the workbook part relates to (nothing when it has none), read in
     // its own part; else the theme part already open.
     virtual void LoadThemePart(TThemeRecord &theme, bool fromWorkbook) = 0;
-    // The current printSettings element.
-    virtual std::unique_ptr<TPageSetup> LoadChartPrintSettings() = 0;
     virtual void LoadChartDrawing(TSheet &sheet, int index, TChartShapePropsList &objects,
                                   const std::u16string &partName) = 0;
     // The current dxfs element, appended to the list.

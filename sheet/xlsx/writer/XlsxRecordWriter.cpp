@@ -133,7 +133,7 @@ void TXlsxRecordWriter::Save(bool isMacroEnabled, bool isTemplate) {
 void TXlsxRecordWriter::WritePackageParts(bool isMacroEnabled) {
     TXlsxPackagePartsWriter parts(FWriter, FWorkbook, FFile, FClock);
     parts.WriteMediaParts();
-    TXlsxChartPartWriter charts(FFile, {});
+    TXlsxChartPartWriter charts(FFile, &TXlsxRecordWriter::WriteChartPageSettings);
     parts.WriteChartParts(*FDrawing, charts);
     parts.WriteExternalLinkParts(Globals().SheetCount());
     parts.WriteConnectionsPart(Globals().XlsxKept.ConnectionsText, FIds->Connections());

@@ -18,6 +18,7 @@ class TEscherContainerRecord;
 class TEscherOPTRecord;
 class TEscherSpContainerRecord;
 class TExcelFile;
+class TPageSetup;
 class TSheet;
 class TFileProps;
 class TMsObj;
@@ -63,6 +64,9 @@ public:
 
     // The relationship numbers of the workbook part, for this model.
     static TWorkbookRelationshipCounts RelationshipCounts(const TWorkbook &workbook);
+    // A chart's page setup inside its open "printSettings" element: header and footer, margins
+    // (only when all four are set) and the page setup of a page that holds no cells.
+    static void WriteChartPageSettings(TOpenXmlWriter &writer, const TPageSetup &setup);
 
     // One differential format ("dxf"): in the styles part and inside x14 conditional formats.
     void WriteDxf(const TDXFRecord &dxf);

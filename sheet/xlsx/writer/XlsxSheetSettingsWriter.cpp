@@ -86,6 +86,12 @@ void TXlsxRecordWriter::WriteProtectedRanges(TSheet &sheet) {
             w.WriteAttrText(u"password", range.PasswordHash);
         if (!range.SecurityDescriptorText.empty())
             w.WriteAttrText(u"securityDescriptor", range.SecurityDescriptorText);
+        if (!range.HashValue.empty()) {
+            w.WriteAttrText(u"algorithmName", range.AlgorithmName);
+            w.WriteAttrText(u"hashValue", range.HashValue);
+            w.WriteAttrText(u"saltValue", range.SaltValue);
+            w.WriteAttrIntIfNotDefault(u"spinCount", range.SpinCount, 0);
+        }
         w.CloseElement();
     }
     w.CloseElement();
@@ -257,6 +263,55 @@ void TXlsxRecordWriter::WriteHeaderFooter(TSheet &sheet) {
     if (hf.DifferentFirst) {
         text(u"firstHeader", hf.FirstHeader, true);
         text(u"firstFooter", hf.FirstFooter, true);
+    }
+    w.CloseElement();
+}
+
+void TXlsxRecordWriter::WriteChartPageSettings(TOpenXmlWriter &w, const TPageSetup &settings) {
+    const THeaderAndFooter &hf = settings.HeaderAndFooter;
+    w.OpenElement(u"headerFooter");
+    w.WriteAttrBoolIfNotDefault(u"alignWithMargins", settings.AlignWithMargins, true);
+    w.WriteAttrBoolIfNotDefault(u"differentOddEven", hf.DifferentOddEven, false);
+    w.WriteAttrBoolIfNotDefault(u"differentFirst", hf.DifferentFirst, false);
+    const std::pair<const char16_t *, const std::u16string *> texts[] = {
+        {u"oddHeader", &hf.DefaultHeader}, {u"oddFooter", &hf.DefaultFooter}, {u"evenHeader", &hf.EvenHeader},
+        {u"evenFooter", &hf.EvenFooter},   {u"firstHeader", &hf.FirstHeader}, {u"firstFooter", &hf.FirstFooter}};
+    for (const auto &[name, text] : texts)
+        if (!text->empty())
+            w.WriteElementText(name, *text);
+    w.CloseElement();
+    const TSetupRecord *setup = settings.Setup.get();
+    const auto length = [](double v) { return std::isfinite(v) && v >= 0; };
+    if (setup && length(settings.LeftMargin) && length(settings.RightMargin) && length(settings.TopMargin) &&
+        length(settings.BottomMargin)) {
+        w.OpenElement(u"pageMargins");
+        w.WriteAttrDouble(u"b", settings.BottomMargin);
+        w.WriteAttrDouble(u"l", settings.LeftMargin);
+        w.WriteAttrDouble(u"r", settings.RightMargin);
+        w.WriteAttrDouble(u"t", settings.TopMargin);
+        w.WriteAttrDouble(u"header", setup->HeaderMargin());
+        w.WriteAttrDouble(u"footer", setup->FooterMargin());
+        w.CloseElement();
+    }
+    if (!setup)
+        return;
+    const int options = setup->UInt16At(10);
+    const bool noPrinter = (options & TSetupRecord::NoPrinterFieldsOption) != 0;
+    w.OpenElement(u"pageSetup");
+    if (!noPrinter)
+        w.WriteAttrIntIfNotDefault(u"paperSize", setup->PaperSize(), 1);
+    if (const std::optional<int> first = setup->FirstPageNumber())
+        w.WriteAttrIntIfNotDefault(u"firstPageNumber", *first, 1);
+    // Without an orientation of its own the chart prints as the printer's default.
+    if (!noPrinter && !(options & 0x0040))
+        w.WriteAttrText(u"orientation", (options & TSetupRecord::PortraitOption) ? u"portrait" : u"landscape");
+    w.WriteAttrBoolIfNotDefault(u"blackAndWhite", (options & 0x0008) != 0, false);
+    w.WriteAttrBoolIfNotDefault(u"draft", (options & 0x0010) != 0, false);
+    w.WriteAttrBoolIfNotDefault(u"useFirstPageNumber", (options & TSetupRecord::UsePageStartOption) != 0, false);
+    if (!noPrinter) {
+        w.WriteAttrIntIfNotDefault(u"horizontalDpi", setup->XResolution(), 600);
+        w.WriteAttrIntIfNotDefault(u"verticalDpi", setup->YResolution(), 600);
+        w.WriteAttrIntIfNotDefault(u"copies", setup->Copies(), 1);
     }
     w.CloseElement();
 }

@@ -58,13 +58,15 @@ void TProtectedRange::SetRanges(const std::vector<TXlsCellRange> *ranges) {
 bool TProtectedRange::Equal(const TProtectedRange &a, const TProtectedRange &b) {
     return RangesEqual(a.Ranges, b.Ranges) && a.Name == b.Name && a.PasswordHash == b.PasswordHash &&
            a.FurtherText == b.FurtherText && a.SecurityDescriptorText == b.SecurityDescriptorText &&
-           a.SecurityDescriptor == b.SecurityDescriptor;
+           a.SecurityDescriptor == b.SecurityDescriptor && a.AlgorithmName == b.AlgorithmName &&
+           a.HashValue == b.HashValue && a.SaltValue == b.SaltValue && a.SpinCount == b.SpinCount;
 }
 
 int TProtectedRange::GetHashCode() const {
     int h =
         HashArguments({std::u16string_view(Name), std::u16string_view(PasswordHash), std::u16string_view(FurtherText),
-                       std::u16string_view(SecurityDescriptorText), HashBytes(SecurityDescriptor)});
+                       std::u16string_view(SecurityDescriptorText), HashBytes(SecurityDescriptor),
+                       std::u16string_view(HashValue)});
     for (const TXlsCellRange &r : Ranges)
         h = HashCombine(h, r.GetHashCode());
     return h;

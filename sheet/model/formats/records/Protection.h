@@ -106,6 +106,10 @@ struct TProtectedRange {
     std::u16string FurtherText;
     std::u16string SecurityDescriptorText;
     std::vector<std::uint8_t> SecurityDescriptor;
+    // The salted hash newer files give in place of the legacy one, kept as read; only the package
+    // form holds it.
+    std::u16string AlgorithmName, HashValue, SaltValue;
+    int SpinCount = 0;
 
     void Clear() { *this = TProtectedRange(); }
     static TProtectedRange Copy(const TProtectedRange &source) { return source; }

@@ -85,6 +85,28 @@ TEST(OpenXmlWriter, DeferredStartTags) {
     }
 }
 
+// Both sides of the integer range and of the two borders of the scientific form (0.001 itself is
+// written in it, as the number text of every other writer).
+TEST(OpenXmlWriter, ElementDoublesAtTheirBorders) {
+    const std::pair<double, const char *> cases[] = {
+        {2147483646, "2147483646"},
+        {2147483647, "2147483647"},
+        {-2147483647, "-2147483647"},
+        {-2147483648.0, "-2147483648"},
+        {0.001, "1E-03"},
+        {0.0011, "0.0011"},
+        {99999999999999, "99999999999999"},
+        {1e14, "1E+14"},
+        {-1e14, "-1E+14"},
+        {0.0010000000000000002, "0.0010000000000000002"},
+    };
+    for (const auto &[value, text] : cases) {
+        TXmlOnStream x;
+        x.Writer.WriteElementDouble(u"v", value);
+        EXPECT_EQ(x.Text(), std::string("<v>") + text + "</v>") << text;
+    }
+}
+
 TEST(OpenXmlWriter, ElementValues) {
     TXmlOnStream x;
     x.Writer.WriteElementDouble(u"v", 3);

@@ -312,6 +312,37 @@ TEST(DrawingParts, AnchorsNamesAndCompatibilityWrappers) {
     }
 }
 
+// The hidden flag counts only with its use bit; an anchor whose far corner lies before its near one
+// gives the object no size.
+TEST(DrawingParts, HiddenFlagWithItsUseBitAndBackwardAnchors) {
+    const struct {
+        std::uint32_t Flags;
+        bool Hidden;
+    } flags[] = {{0x20002, true}, {0x20000, false}, {0x00002, false}, {0x2000A, true}};
+    std::vector<TXlsxDrawingObjectPtr> objects;
+    for (std::size_t i = 0; i < std::size(flags); ++i) {
+        auto shape = NewObject(2, static_cast<std::int64_t>(10 + i), 1);
+        shape->Anchor = Cells(1, 1, 2, 2);
+        shape->Options->SetLong(0x03BF, flags[i].Flags, 0);
+        objects.push_back(shape);
+    }
+    auto backward = NewObject(3, 20, 3);
+    backward->Anchor = Cells(4, 6, 2, 3, atMoveDontResize);
+    backward->Anchor.CellAnchorType = caOneCell;
+    objects.push_back(backward);
+    TPackage package(SaveWorkbook({Worksheet(objects)}));
+    const std::string xml = package.Text(u"/xl/drawings/drawing1.xml");
+    for (std::size_t i = 0; i < std::size(flags); ++i) {
+        const std::string id = std::to_string(10 + i);
+        EXPECT_EQ(xml.find("<xdr:cNvPr id=\"" + id + "\" name=\"Rectangle " + id + "\" hidden=\"1\"/>") !=
+                      std::string::npos,
+                  flags[i].Hidden)
+            << std::hex << flags[i].Flags << "\n"
+            << xml;
+    }
+    EXPECT_NE(xml.find(R"(<xdr:ext cx="0" cy="0"/>)"), std::string::npos) << xml;
+}
+
 TEST(DrawingParts, GroupsNestWithoutAnchorsAndConnectorsNameTheirEnds) {
     auto inner = NewObject(0, 11, 0);
     inner->GroupRect = {0, 0, 1000, 1000};
@@ -712,7 +743,8 @@ TEST(DrawingParts, WhichObjectTypesASheetKindWrites) {
     struct TCase {
         int Type;
         bool BuiltInDropDown;
-        bool Worksheet, DialogSheet, ChartSheet, Strict;
+        // Sheet kinds 0 (worksheet), 1 (chart sheet) and 2 (a dialog sheet, as every other kind).
+        bool Worksheet, ChartSheet, DialogSheet, Strict;
     };
     const TCase cases[] = {
         {0, false, true, true, true, true},     {1, false, true, true, false, true},
@@ -727,8 +759,8 @@ TEST(DrawingParts, WhichObjectTypesASheetKindWrites) {
         auto object = NewObject(c.Type, 1, 1);
         object->IsBuiltInDropDown = c.BuiltInDropDown;
         EXPECT_EQ(ShouldWriteDrawingObject(0, *object, false), c.Worksheet) << c.Type;
-        EXPECT_EQ(ShouldWriteDrawingObject(1, *object, false), c.DialogSheet) << c.Type;
-        EXPECT_EQ(ShouldWriteDrawingObject(2, *object, false), c.ChartSheet) << c.Type;
+        EXPECT_EQ(ShouldWriteDrawingObject(1, *object, false), c.ChartSheet) << c.Type;
+        EXPECT_EQ(ShouldWriteDrawingObject(2, *object, false), c.DialogSheet) << c.Type;
         EXPECT_EQ(ShouldWriteDrawingObject(0, *object, true), c.Strict) << c.Type;
     }
 }

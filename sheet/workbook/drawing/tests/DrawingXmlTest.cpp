@@ -56,6 +56,8 @@ TEST(DrawingColors, EachKindWithItsTransforms) {
          R"(<a:srgbClr val="102030"><a:hue val="0"/><a:comp/></a:srgbClr>)"},
         {"hue above a full turn", false, [](auto &d) { d.WriteColor(Rgb(0x102030, {{ctHueOff, 370}})); },
          R"(<a:srgbClr val="102030"><a:hueOff val="21600000"/></a:srgbClr>)"},
+        {"the last transform kinds", false, [](auto &d) { d.WriteColor(Rgb(0x102030, {{26, 0}, {27, 0}})); },
+         R"(<a:srgbClr val="102030"><a:gamma/><a:invGamma/></a:srgbClr>)"},
         {"hsl", false, [&](auto &d) { d.WriteColor(hsl); },
          R"(<a:hslClr hue="7200000" sat="50000" lum="25000"/>)"},
         {"preset", false, [&](auto &d) { d.WriteColor(preset); }, R"(<a:prstClr val="aliceBlue"/>)"},
@@ -78,9 +80,19 @@ TEST(DrawingColors, EachKindWithItsTransforms) {
 TEST(DrawingColors, UnknownKindsAbortTheSave) {
     TDrawingColor badKind = Rgb(0);
     badKind.Kind = 9;
-    TDrawingColor badTransform = Rgb(0, {{40, 1}});
-    for (const TDrawingColor &c : {badKind, badTransform}) {
-        EXPECT_THROW(Fragment(false, [&](TXlsxDrawingWriter &d, TOpenXmlWriter &) { d.WriteColor(c); }), Exception);
+    // One past each end of the transform kinds.
+    TDrawingColor badTransform = Rgb(0, {{28, 1}}), belowTransforms = Rgb(0, {{-1, 1}});
+    // A colour kind is the adapter's error, a transform kind the core's.
+    const std::pair<TDrawingColor, std::u16string> cases[] = {{badKind, u"ZoduVer: Internal Error"},
+                                                              {badTransform, u"ZoduVer: Internal Error."},
+                                                              {belowTransforms, u"ZoduVer: Internal Error."}};
+    for (const auto &[c, message] : cases) {
+        try {
+            Fragment(false, [&](TXlsxDrawingWriter &d, TOpenXmlWriter &) { d.WriteColor(c); });
+            ADD_FAILURE() << "written";
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), message);
+        }
     }
 }
 

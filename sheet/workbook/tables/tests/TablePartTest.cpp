@@ -96,6 +96,14 @@ TEST(TablePart, DefaultsStayOutAndTheFilterKeepsItsColumnsAndSortState) {
     table = TXlsxTablePart::ReadText(noRef, false, context);
     EXPECT_FALSE(table->AutoFilter) << "an autofilter without a range is dropped";
     EXPECT_EQ(table->Id, -1);
+    // Every absent attribute reads as its default.
+    EXPECT_EQ(table->HeaderRowCount, 1);
+    EXPECT_EQ(table->TotalsRowCount, 0);
+    EXPECT_TRUE(table->TotalsRowShown);
+    EXPECT_EQ(table->TableType, ttWorksheet);
+    EXPECT_EQ(table->ConnectionId, -1);
+    EXPECT_EQ(table->DataDxfId, -1);
+    EXPECT_EQ(table->TotalsRowBorderDxfId, -1);
 }
 
 TEST(SingleCellsPart, CellsKeepTheirXmlAndFollowTheirAddress) {

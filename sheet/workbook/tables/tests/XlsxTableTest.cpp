@@ -88,6 +88,7 @@ TEST_F(TableCells, TotalsCellsGiveFunctionsFormulasOrLabels) {
         {u"=SUBTOTAL(106,Table1[Amount])", trfCustom, true},
         {u"=SUBTOTAL(9,Table1[Amount])", trfCustom, true},
         {u"=SUBTOTAL(109,Table1[Cost])", trfCustom, true},
+        {u"=SUBTOTAL(109,[Amount])", trfSum, false}, // the table's own, unnamed
         {u"=SUM(B2:B3)", trfCustom, true},
         {u"", trfNone, false},
     };

@@ -7,6 +7,8 @@
 #include "sheet/model/drawingml/ThemeColorScheme.h"
 #include "sheet/model/formats/drawing/ShapeFillLine.h"
 #include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/records/PageSetup.h"
+#include "testing/TempFolder.h"
 #include "sheet/workbook/document/SheetList.h"
 #include "sheet/workbook/document/Workbook.h"
 #include "sheet/xlsx/loader/XlsxChartLoader.h"
@@ -1171,6 +1173,150 @@ TEST(XlsxChartApi, ChartOptionsReadAndWritten) {
     EXPECT_FALSE(a.DropLines);
     EXPECT_EQ(MessageOf([&] { area->SetChartOptions(1, barOptions); }),
               "The chart options are invalid. For a area chart, you need to use options of type TAreaChartOptions.");
+}
+
+// A pivot chart's source and formats, and a colour map whose names no theme colour has (or that it
+// leaves out) map to the first theme colour, so that the map written back stays one a reader takes.
+TEST(XlsxChartLoader, ColourMapPivotSourceAndPivotFormats) {
+    const std::string space =
+        "<c:clrMapOvr bg1=\"dk1\" tx1=\"lt1\" bg2=\"paper\" accent1=\"accent6\" hlink=\"folHlink\" "
+        "folHlink=\"hlink\"/><c:pivotSource><c:name>[b.xlsx]Data!P1</c:name><c:fmtId val=\"4\"/>"
+        "<c:extLst><c:ext uri=\"{X}\"/></c:extLst></c:pivotSource>";
+    const std::string formats = "<c:pivotFmts><c:pivotFmt><c:idx val=\"2\"/><c:marker><c:symbol val=\"x\"/>"
+                                "</c:marker><c:dLbl><c:idx val=\"0\"/><c:showVal val=\"1\"/></c:dLbl></c:pivotFmt>"
+                                "<c:pivotFmt/><c:pivotFmt><c:idx val=\"5\"/><c:txPr><a:bodyPr/><a:p/></c:txPr>"
+                                "</c:pivotFmt></c:pivotFmts>";
+    TXlsFile file;
+    Load(file, {ChartPart(formats + Bar(Ser(0, "B")), space), ChartPart(Bar(Ser(0, "B")))});
+    const TXlsxChartSpaceRecord &pivot = Space(file);
+    ASSERT_TRUE(pivot.ColorMapOverride);
+    EXPECT_EQ(*pivot.ColorMapOverride,
+              (std::vector<std::u16string>{u"dk1", u"lt1", u"lt1", u"lt1", u"accent6", u"lt1", u"lt1", u"lt1",
+                                           u"lt1", u"lt1", u"folHlink", u"hlink"}));
+    ASSERT_TRUE(pivot.PivotSource);
+    EXPECT_EQ(pivot.PivotSource->Name, u"[b.xlsx]Data!P1");
+    EXPECT_EQ(pivot.PivotSource->FormatId, 4u);
+    EXPECT_TRUE(pivot.PivotSource->Kept.Storage);
+    const std::vector<TXlsxChartPivotFmt> &read = pivot.Chart->PivotFormats;
+    ASSERT_EQ(read.size(), 2u) << "an empty pivotFmt adds nothing";
+    EXPECT_EQ(read[0].Index, 2);
+    ASSERT_TRUE(read[0].Marker);
+    EXPECT_EQ(read[0].Marker->Symbol, cmsX);
+    ASSERT_TRUE(read[0].Label);
+    EXPECT_EQ(read[0].Label->Settings.ShowVal, true);
+    EXPECT_EQ(read[1].Index, 5);
+    EXPECT_TRUE(read[1].TextProps);
+    EXPECT_TRUE(pivot.Chart->PlotArea) << "the plot area after the formats is read";
+    // A copy owns its own kept XML.
+    {
+        TOwned<TXlsxChartSpaceRecord> copy = pivot.Clone();
+        ASSERT_TRUE(copy->PivotSource && copy->PivotSource->Kept.Storage);
+        EXPECT_NE(copy->PivotSource->Kept.Storage.get(), pivot.PivotSource->Kept.Storage.get());
+        EXPECT_EQ(copy->PivotSource->Kept.Storage->Count(), 1);
+        EXPECT_EQ(copy->Chart->PivotFormats.size(), 2u);
+        EXPECT_EQ(*copy->ColorMapOverride, *pivot.ColorMapOverride);
+    }
+    EXPECT_EQ(pivot.PivotSource->Kept.Storage->Count(), 1);
+    const TXlsxChartSpaceRecord &plain = Space(file, 2);
+    EXPECT_FALSE(plain.ColorMapOverride);
+    EXPECT_FALSE(plain.PivotSource);
+    EXPECT_TRUE(plain.Chart->PivotFormats.empty());
+}
+
+// A chart's print settings are read and come back from a save as they were.
+TEST(XlsxChartLoader, PrintSettingsLiveThroughASave) {
+    const std::string print =
+        "<c:printSettings><c:headerFooter alignWithMargins=\"0\" differentFirst=\"1\"><c:oddHeader>&amp;CPlant"
+        "</c:oddHeader><c:firstFooter>&amp;P</c:firstFooter></c:headerFooter><c:pageMargins b=\"0.75\" l=\"0.7\" "
+        "r=\"0.6\" t=\"0.8\" header=\"0.3\" footer=\"0.25\"/><c:pageSetup paperSize=\"9\" "
+        "orientation=\"landscape\" blackAndWhite=\"1\" horizontalDpi=\"300\" copies=\"2\"/></c:printSettings>";
+    std::string part = ChartPart(Bar(Ser(0, "B")));
+    part.insert(part.find("</c:chartSpace>"), print);
+    TXlsFile file;
+    Load(file, {part});
+    TTempFolder folder;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const TXlsxChartSpaceRecord &space = Space(file);
+        ASSERT_TRUE(space.PageSetup);
+        const TPageSetup &settings = *space.PageSetup;
+        EXPECT_EQ(settings.HeaderAndFooter.DefaultHeader, u"&CPlant");
+        EXPECT_EQ(settings.HeaderAndFooter.FirstFooter, u"&P");
+        EXPECT_TRUE(settings.HeaderAndFooter.DifferentFirst);
+        EXPECT_FALSE(settings.AlignWithMargins);
+        EXPECT_DOUBLE_EQ(settings.LeftMargin, 0.7);
+        EXPECT_DOUBLE_EQ(settings.RightMargin, 0.6);
+        EXPECT_DOUBLE_EQ(settings.TopMargin, 0.8);
+        EXPECT_DOUBLE_EQ(settings.BottomMargin, 0.75);
+        EXPECT_DOUBLE_EQ(settings.Setup->HeaderMargin(), 0.3);
+        EXPECT_DOUBLE_EQ(settings.Setup->FooterMargin(), 0.25);
+        EXPECT_EQ(settings.Setup->PaperSize(), 9);
+        EXPECT_TRUE(settings.Setup->Landscape(false));
+        EXPECT_EQ(settings.Setup->UInt16At(10) & 0x0008, 0x0008) << "black and white";
+        EXPECT_EQ(settings.Setup->XResolution(), 300);
+        EXPECT_EQ(settings.Setup->YResolution(), 600);
+        EXPECT_EQ(settings.Setup->Copies(), 2);
+        const std::string saved = folder.File("print" + std::to_string(pass) + ".xlsx");
+        file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+        file.ReadWorkbookFile(Utf8ToUtf16(saved));
+        file.SetActiveSheet(1);
+    }
+}
+
+// Time units of a date axis: a base unit the file does not name stays unset, the major and minor units
+// take "days".
+TEST(XlsxChartLoader, DateAxisTimeUnits) {
+    const struct {
+        const char *Base, *Major, *Minor;
+        std::optional<int> BaseUnit;
+        int MajorUnit, MinorUnit;
+    } cases[] = {{"days", "months", "years", 0, 1, 2}, {"months", "weeks", "days", 1, 0, 0},
+                 {"weeks", "years", "hours", std::nullopt, 2, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Base);
+        TXlsFile file;
+        Load(file, {ChartPart("<c:plotArea><c:barChart><c:barDir val=\"col\"/>" + Ser(0, "B") + BarAxes +
+                              "</c:barChart><c:dateAx><c:axId val=\"10\"/><c:scaling><c:orientation "
+                              "val=\"minMax\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"b\"/>"
+                              "<c:crossAx val=\"20\"/><c:baseTimeUnit val=\"" + std::string(c.Base) +
+                              "\"/><c:majorTimeUnit val=\"" + c.Major + "\"/><c:minorTimeUnit val=\"" + c.Minor +
+                              "\"/></c:dateAx><c:valAx><c:axId val=\"20\"/><c:scaling><c:orientation "
+                              "val=\"minMax\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"l\"/>"
+                              "<c:crossAx val=\"10\"/></c:valAx></c:plotArea>")});
+        const TXlsxChartAxis *axis = Space(file).Chart->PlotArea->AxisById(10);
+        ASSERT_TRUE(axis);
+        EXPECT_EQ(axis->BaseTimeUnit, c.BaseUnit);
+        EXPECT_EQ(axis->MajorTimeUnit, c.MajorUnit);
+        EXPECT_EQ(axis->MinorTimeUnit, c.MinorUnit);
+    }
+}
+
+// Kept extension lists of a part written with the chart namespace as its default come back in that
+// namespace, whether the list declares it itself or inherits it.
+TEST(XlsxChartLoader, KeptXmlOfADefaultNamespacePartKeepsItsNamespace) {
+    const std::string part = "<c:chartSpace xmlns:c=\"" + C + "\" xmlns:a=\"" + A + "\" xmlns:r=\"" + RelNs +
+                             "\"><c:chart xmlns=\"" + C + "\">" + Bar(Ser(0, "B")) +
+                             "<extLst><ext uri=\"{B}\"><inner/></ext></extLst></c:chart><extLst xmlns=\"" + C +
+                             "\"><ext uri=\"{A}\"/></extLst></c:chartSpace>";
+    TXlsFile file;
+    Load(file, {part});
+    TTempFolder folder;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const TXlsxChartSpaceRecord &space = Space(file);
+        ASSERT_TRUE(space.Kept.Storage);
+        ASSERT_EQ(space.Kept.Storage->Count(), 1);
+        // Declared once: a second declaration would make the saved part no XML.
+        const std::u16string declaring = space.Kept.Storage->Item(0).Xml();
+        EXPECT_EQ(declaring.find(u"xmlns"), declaring.rfind(u"xmlns")) << Utf16ToUtf8(declaring);
+        ASSERT_TRUE(space.Chart->Kept.Storage);
+        ASSERT_EQ(space.Chart->Kept.Storage->Count(), 1);
+        EXPECT_NE(space.Chart->Kept.Storage->Item(0).Xml().find(u"{B}"), std::u16string::npos);
+        const std::string saved = folder.File("kept" + std::to_string(pass) + ".xlsx");
+        file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+        file.ReadWorkbookFile(Utf8ToUtf16(saved));
+        file.SetActiveSheet(1);
+    }
 }
 
 TEST(XlsxChartLoader, ValueTablesAndClampsAtTheirEdges) {

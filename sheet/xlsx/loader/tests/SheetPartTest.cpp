@@ -2,6 +2,10 @@
 // protection, the sheet extension list, unsupported roots, strict packages and damaged packages.
 #include <gtest/gtest.h>
 
+#include "sheet/model/formats/records/TableDefinition.h"
+#include "sheet/model/images/ImageType.h"
+#include "sheet/model/values/SheetKind.h"
+#include "sheet/storage/package/tests/PackageTestSupport.h"
 #include "sheet/workbook/records/Hyperlinks.h"
 #include "sheet/workbook/records/PageSetup.h"
 #include "sheet/workbook/records/ProtectRecords.h"
@@ -467,6 +471,259 @@ TEST(XlsxSheetPart, ColumnRangesEndAtTheLastColumn) {
     TSheet &sheet = SheetOf(file);
     EXPECT_EQ(sheet.GetColWidth(16383, false), 5120);
     EXPECT_FALSE(sheet.HasColInfo(16384));
+}
+
+// Only manual breaks are the sheet's; the automatic ones a writer lists are the printer's to remake.
+TEST(XlsxSheetPart, OnlyManualPageBreaksAreRead) {
+    TXlsFile file;
+    OpenBytes(file, OneSheet(Data + "<rowBreaks count=\"3\" manualBreakCount=\"1\"><brk id=\"5\" max=\"16383\"/>"
+                                    "<brk id=\"9\" max=\"16383\" man=\"1\"/><brk id=\"12\" man=\"0\"/></rowBreaks>"
+                                    "<colBreaks count=\"2\"><brk id=\"3\" min=\"2\" max=\"40\" man=\"true\"/>"
+                                    "<brk id=\"7\"/><other/></colBreaks>"));
+    const TSheet &sheet = SheetOf(file);
+    ASSERT_EQ(sheet.HPageBreaks.Count(), 1);
+    EXPECT_EQ(sheet.HPageBreaks.BreakAt(0).BreakId(), 9);
+    EXPECT_EQ(sheet.HPageBreaks.BreakAt(0).LastIndex(), 16383);
+    ASSERT_EQ(sheet.VPageBreaks.Count(), 1);
+    EXPECT_EQ(sheet.VPageBreaks.BreakAt(0).BreakId(), 3);
+    EXPECT_EQ(sheet.VPageBreaks.BreakAt(0).FirstIndex(), 2);
+    EXPECT_EQ(sheet.VPageBreaks.BreakAt(0).LastIndex(), 40);
+}
+
+// Each print option on its own and at its default, read and then saved and read again.
+TEST(XlsxSheetPart, PrintOptionsReadAndComeBackFromASave) {
+    const struct {
+        const char *Attributes;
+        bool HCenter, VCenter, Headings, GridLines, GridLinesSet;
+    } cases[] = {
+        {"", false, false, false, false, true},
+        {"horizontalCentered=\"1\"", true, false, false, false, true},
+        {"verticalCentered=\"1\"", false, true, false, false, true},
+        {"headings=\"1\"", false, false, true, false, true},
+        {"gridLines=\"1\"", false, false, false, true, true},
+        {"gridLinesSet=\"0\"", false, false, false, false, false},
+    };
+    TTempFolder folder;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Attributes);
+        TXlsFile file;
+        OpenBytes(file, OneSheet(Data + "<printOptions " + c.Attributes + "/>"));
+        for (int pass = 0; pass < 2; ++pass) {
+            const TSheet &sheet = SheetOf(file);
+            EXPECT_EQ(sheet.GetPageFlag(ssHCenter), c.HCenter) << pass;
+            EXPECT_EQ(sheet.GetPageFlag(ssVCenter), c.VCenter) << pass;
+            EXPECT_EQ(sheet.GetPageFlag(ssPrintHeaders), c.Headings) << pass;
+            EXPECT_EQ(sheet.GetPageFlag(ssPrintGridLines), c.GridLines) << pass;
+            // Left at its default the flag is not written, and a sheet without it reads as unset.
+            if (pass == 0 || !c.GridLinesSet) {
+                EXPECT_EQ(sheet.GetPageFlag(ssGridSet), c.GridLinesSet) << pass;
+            }
+            const std::string saved =
+                folder.File("print" + std::to_string(&c - cases) + "-" + std::to_string(pass) + ".xlsx");
+            file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+            file.ReadWorkbookFile(Utf8ToUtf16(saved));
+        }
+    }
+}
+
+// A background picture's type comes from its bytes, else from its content type; one of neither
+// is left out and the sheet loads.
+TEST(XlsxSheetPart, BackgroundPictureTypeFromBytesOrContentType) {
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const struct {
+        const char *Name;
+        std::string Bytes, Extension, ContentType;
+        int Type;
+    } cases[] = {
+        {"png bytes", png, "png", "image/png", xitPng},
+        {"png bytes, other type", png, "bin", "application/octet-stream", xitPng},
+        {"unknown bytes, gif type", "not a picture", "gif", "image/gif", xitGif},
+        {"unknown bytes, unknown type", "not a picture", "dat", "application/x-what", xitUnknown},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestPackage package;
+        package.Sheets.push_back({"S", Worksheet(Data + "<picture r:id=\"rP\"/>"), "",
+                                  "<Relationship Id=\"rP\" Type=\"" + OfficeRel("image") +
+                                      "\" Target=\"../media/image1." + c.Extension + "\"/>"});
+        package.Extra.push_back({"xl/media/image1." + c.Extension, c.Bytes});
+        package.ExtraTypes = "<Override PartName=\"/xl/media/image1." + c.Extension + "\" ContentType=\"" +
+                             c.ContentType + "\"/>";
+        TXlsFile file;
+        OpenBytes(file, package.Build());
+        file.SetActiveSheet(1);
+        int type = -1;
+        const TBytes bytes = file.SheetBackground(type);
+        if (c.Type == xitUnknown) {
+            EXPECT_TRUE(bytes.empty());
+        } else {
+            EXPECT_EQ(type, c.Type);
+            EXPECT_EQ(bytes, TBytes(c.Bytes.begin(), c.Bytes.end()));
+        }
+    }
+}
+
+// The root element names the sheet kind; each kind comes back from a save as the same kind.
+TEST(XlsxSheetPart, RootElementsGiveTheSheetKinds) {
+    const std::string ns = MainNs(), rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::string macro = "http://schemas.microsoft.com/office/excel/2006/main";
+    TTestPackage package;
+    package.Sheets.push_back({"Work", Worksheet(Data), "", ""});
+    package.Sheets.push_back({"Dialog", "<dialogsheet xmlns=\"" + ns + "\" xmlns:r=\"" + rel + "\">"
+                                            "<pageMargins left=\"1\" right=\"1\" top=\"1\" bottom=\"1\" "
+                                            "header=\"0.5\" footer=\"0.5\"/></dialogsheet>", "", ""});
+    package.Sheets.push_back({"Macro", "<macrosheet xmlns=\"" + ns + "\" xmlns:r=\"" + rel + "\">" + Data +
+                                           "</macrosheet>", "", ""});
+    package.Sheets.push_back({"MacroNs", "<xm:sheet xmlns:xm=\"" + macro + "\"/>", "", ""});
+    TXlsFile file;
+    OpenBytes(file, package.Build());
+    const struct {
+        int Kind;
+        bool Dialog;
+    } expected[] = {{skWorksheet, false}, {skDialog, true}, {skMacro, false}, {skMacro, false}};
+    TTempFolder folder;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_EQ(file.Workbook().Sheets().Count(), 4);
+        for (int i = 0; i < 4; ++i) {
+            TSheet &sheet = SheetOf(file, i);
+            EXPECT_EQ(sheet.SheetKind(), expected[i].Kind) << i;
+            EXPECT_EQ((sheet.GetWsBoolFlags() & 0x0010) != 0, expected[i].Dialog) << i;
+        }
+        EXPECT_EQ(DescribeCells(file, 3), DescribeCells(file, 1)) << "a macro sheet keeps its cells";
+        EXPECT_DOUBLE_EQ(SheetOf(file, 1).GetMargins().Left, 1);
+        const std::string saved = folder.File("kinds" + std::to_string(pass) + ".xlsm");
+        file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+        file.ReadWorkbookFile(Utf8ToUtf16(saved));
+    }
+}
+
+// The slicer lists of both extensions name their slicers in the 2009 namespace, as Excel writes them and
+// as the writer does; each list keeps its slicer parts through a save.
+TEST(XlsxSheetPart, SlicerListsOfBothExtensionsAreReadAndComeBack) {
+    const std::string x14 = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main";
+    const std::string x15 = "http://schemas.microsoft.com/office/spreadsheetml/2010/11/main";
+    const std::string slicerRel = "http://schemas.microsoft.com/office/2007/relationships/slicer";
+    TTestPackage package;
+    package.Sheets.push_back(
+        {"S",
+         Worksheet(Data + "<extLst><ext uri=\"{A8765BA9-456A-4dab-B4F3-ACF838C121DE}\" xmlns:x14=\"" + x14 +
+                   "\"><x14:slicerList><x14:slicer r:id=\"rS1\"/></x14:slicerList></ext>"
+                   "<ext uri=\"{3A4CF648-6AED-40f4-86FF-DC5316D8AED3}\" xmlns:x15=\"" + x15 +
+                   "\"><x14:slicerList xmlns:x14=\"" + x14 + "\"><x14:slicer r:id=\"rS2\"/></x14:slicerList></ext>"
+                   "</extLst>"),
+         "",
+         "<Relationship Id=\"rS1\" Type=\"" + slicerRel + "\" Target=\"../slicers/slicer1.xml\"/>"
+         "<Relationship Id=\"rS2\" Type=\"" + slicerRel + "\" Target=\"../slicers/slicer2.xml\"/>"});
+    package.Extra = {
+        {"xl/slicers/slicer1.xml", "<slicers xmlns=\"" + x14 + "\"><slicer name=\"Pivot\" cache=\"C1\"/></slicers>"},
+        {"xl/slicers/slicer2.xml", "<slicers xmlns=\"" + x14 + "\"><slicer name=\"Table\" cache=\"C2\"/></slicers>"}};
+    TXlsFile file;
+    OpenBytes(file, package.Build());
+    TTempFolder folder;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const TSheet &sheet = SheetOf(file);
+        ASSERT_EQ(sheet.XlsxKept.X14Slicers.size(), 1u);
+        EXPECT_NE(sheet.XlsxKept.X14Slicers[0].find(u"Pivot"), std::u16string::npos);
+        ASSERT_EQ(sheet.XlsxKept.X15Slicers.size(), 1u);
+        EXPECT_NE(sheet.XlsxKept.X15Slicers[0].find(u"Table"), std::u16string::npos);
+        const std::string saved = folder.File("slicers" + std::to_string(pass) + ".xlsx");
+        file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+        file.ReadWorkbookFile(Utf8ToUtf16(saved));
+    }
+    // A list in the table slicers' own namespace is taken as well.
+    TTestPackage own;
+    own.Sheets.push_back({"S",
+                          Worksheet(Data + "<extLst><ext uri=\"{3A4CF648-6AED-40f4-86FF-DC5316D8AED3}\" xmlns:x15=\"" +
+                                    x15 + "\"><x15:slicerList><x15:slicer r:id=\"rS2\"/></x15:slicerList></ext>"
+                                          "</extLst>"),
+                          "", "<Relationship Id=\"rS2\" Type=\"" + slicerRel + "\" Target=\"../slicers/slicer2.xml\"/>"});
+    own.Extra = {package.Extra[1]};
+    TXlsFile ownFile;
+    OpenBytes(ownFile, own.Build());
+    EXPECT_EQ(SheetOf(ownFile).XlsxKept.X15Slicers.size(), 1u);
+}
+
+// A range users may edit keeps the password it has, in the legacy form or the salted one, through a save;
+// openpyxl opens the saved book (it keeps no ranges itself), and Python's XML reader finds them as written.
+TEST(XlsxSheetPart, ProtectedRangesKeepTheirPasswordsThroughASave) {
+    TXlsFile file;
+    OpenBytes(file, OneSheet(Data + "<sheetProtection sheet=\"1\"/><protectedRanges>"
+                                    "<protectedRange sqref=\"A1:B2 D4\" name=\"Old\" password=\"CC1A\"/>"
+                                    "<protectedRange algorithmName=\"SHA-512\" hashValue=\"aGFzaA==\" "
+                                    "saltValue=\"c2FsdA==\" spinCount=\"100000\" sqref=\"C3\" name=\"New\"/>"
+                                    "</protectedRanges>"));
+    TTempFolder folder;
+    std::string saved;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        file.SetActiveSheet(1);
+        ASSERT_EQ(file.ProtectedRangeCount(), 2);
+        const TProtectedRange old = file.ProtectedRange(1), modern = file.ProtectedRange(2);
+        EXPECT_EQ(old.Name, u"Old");
+        EXPECT_EQ(old.PasswordHash, u"CC1A");
+        EXPECT_EQ(old.Ranges.size(), 2u);
+        EXPECT_TRUE(old.HashValue.empty());
+        EXPECT_EQ(modern.Name, u"New");
+        EXPECT_EQ(modern.AlgorithmName, u"SHA-512");
+        EXPECT_EQ(modern.HashValue, u"aGFzaA==");
+        EXPECT_EQ(modern.SaltValue, u"c2FsdA==");
+        EXPECT_EQ(modern.SpinCount, 100000);
+        saved = folder.File("ranges" + std::to_string(pass) + ".xlsx");
+        file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+        file.ReadWorkbookFile(Utf8ToUtf16(saved));
+    }
+    if (!HasOpenpyxl())
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, zipfile, openpyxl, xml.etree.ElementTree as ET\n"
+                          "openpyxl.load_workbook(sys.argv[1])\n"
+                          "ns = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'\n"
+                          "sheet = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml'))\n"
+                          "for r in sheet.iter(ns + 'protectedRange'):\n"
+                          "    print(r.get('name'), r.get('sqref'), r.get('password'), r.get('hashValue'),\n"
+                          "          r.get('spinCount'))\n",
+                          saved},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "Old A1:B2 D4 CC1A None None\nNew C3 None aGFzaA== 100000\n");
+}
+
+// Mapped cells and tables draw their ids from one pool: a table added after the load must not take
+// the id of a mapped cell, which the saved workbook would then hold twice.
+TEST(XlsxSheetPart, MappedCellIdsStayTakenForTablesAddedLater) {
+    const std::string ns = MainNs();
+    TTestPackage package;
+    package.Sheets.push_back({"S", Worksheet(Data), "",
+                              "<Relationship Id=\"rC1\" Type=\"" + OfficeRel("tableSingleCells") +
+                                  "\" Target=\"../tables/tableSingleCells1.xml\"/>"});
+    package.Extra = {{"xl/tables/tableSingleCells1.xml",
+                      "<singleXmlCells xmlns=\"" + ns + "\"><singleXmlCell id=\"4\" r=\"C2\" connectionId=\"0\">"
+                      "<xmlCellPr id=\"1\" uniqueName=\"v\"><xmlPr mapId=\"1\" xpath=\"/a/v\" xmlDataType=\"string\"/>"
+                      "</xmlCellPr></singleXmlCell></singleXmlCells>"}};
+    TXlsFile file;
+    OpenBytes(file, package.Build());
+    ASSERT_EQ(SheetOf(file).Xlsx.SingleCells.Count(), 1);
+    EXPECT_EQ(file.Workbook().Globals().Xlsx.TableCache.MaxId(), 4);
+    file.WriteCellValue(1, 4, -1, TCellValue::FromText(u"a"));
+    file.WriteCellValue(1, 5, -1, TCellValue::FromText(u"b"));
+    TTableDefinition added;
+    added.SetName(u"Added");
+    added.SetRange(TXlsCellRange::Create(1, 4, 2, 5));
+    added.SetHasHeaderRow(true);
+    file.AddTable(added);
+    EXPECT_EQ(SheetOf(file).Xlsx.Tables.Items(0).Id, 5);
+    TTempFolder folder;
+    file.WriteWorkbookFile(Utf8ToUtf16(folder.File("mapped.xlsx")), ffAutomatic, nullptr, u'\t');
+    TXlsFile again;
+    again.ReadWorkbookFile(Utf8ToUtf16(folder.File("mapped.xlsx")));
+    ASSERT_EQ(SheetOf(again).Xlsx.SingleCells.Count(), 1);
+    ASSERT_EQ(SheetOf(again).Xlsx.Tables.Count(), 1);
+    EXPECT_EQ(SheetOf(again).Xlsx.Tables.Items(0).Id, 5);
+    EXPECT_EQ(again.Workbook().Globals().Xlsx.TableCache.MaxId(), 5);
 }
 
 } // namespace

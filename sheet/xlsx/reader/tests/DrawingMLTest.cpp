@@ -283,6 +283,45 @@ TEST(DrawingMLEffect, PresetShadowNamesAndShadowAlignments) {
     }
 }
 
+// Effects without attributes take the attribute defaults; a fill overlay whose last child is no fill
+// is none.
+TEST(DrawingMLEffect, AttributeDefaultsAndFillOverlays) {
+    TFragment f(InA("<effectLst><blur/><reflection/><fillOverlay blend=\"screen\"><solidFill><srgbClr "
+                    "val=\"FF0000\"/></solidFill></fillOverlay><innerShdw><prstClr val=\"black\"/></innerShdw>"
+                    "</effectLst>"));
+    std::shared_ptr<TEffectStyle> style;
+    ASSERT_TRUE(f.ML.ReadEffect(style));
+    const TEffectList &list = *style->Effects->EffectList();
+    const auto &blur = dynamic_cast<const TBlurEffect &>(*list.Get(TEffectList::Blur));
+    EXPECT_EQ(blur.Radius, 0);
+    EXPECT_TRUE(blur.Grow);
+    const auto &reflection = dynamic_cast<const TReflectionEffect &>(*list.Get(TEffectList::Reflection));
+    EXPECT_EQ(reflection.BlurRadius, 0);
+    EXPECT_DOUBLE_EQ(reflection.StartOpacity, 1);
+    EXPECT_DOUBLE_EQ(reflection.StartPosition, 0);
+    EXPECT_DOUBLE_EQ(reflection.EndOpacity, 0);
+    EXPECT_DOUBLE_EQ(reflection.EndPosition, 1);
+    EXPECT_DOUBLE_EQ(reflection.FadeDirection, 90);
+    EXPECT_DOUBLE_EQ(reflection.ScaleX, 1);
+    EXPECT_DOUBLE_EQ(reflection.ScaleY, 1);
+    EXPECT_EQ(reflection.Alignment, 7);
+    EXPECT_TRUE(reflection.RotateWithShape);
+    const auto &overlay = dynamic_cast<const TFillOverlayEffect &>(*list.Get(TEffectList::FillOverlay));
+    EXPECT_EQ(overlay.Blend, 2);
+    ASSERT_TRUE(overlay.Fill);
+    EXPECT_EQ(overlay.Fill->FillType(), ftSolid);
+    const auto &inner = dynamic_cast<const TInnerShadowEffect &>(*list.Get(TEffectList::InnerShadow));
+    EXPECT_EQ(inner.BlurRadius, 0);
+    EXPECT_EQ(inner.Distance, 0);
+    EXPECT_DOUBLE_EQ(inner.Direction, 0);
+
+    TFragment last(InA("<effectLst><fillOverlay blend=\"bogus\"><solidFill><srgbClr val=\"FF0000\"/></solidFill>"
+                       "<ln/></fillOverlay></effectLst>"));
+    std::shared_ptr<TEffectStyle> none;
+    ASSERT_TRUE(last.ML.ReadEffect(none));
+    EXPECT_FALSE(none->Effects->EffectList()->Get(TEffectList::FillOverlay));
+}
+
 // An empty effect list after a full one leaves the style with no list; other elements are not claimed.
 TEST(DrawingMLEffect, EmptyListReplacesTheEarlierOne) {
     TFragment f(InA("<spPr><effectLst><glow rad=\"10\"><prstClr val=\"red\"/></glow></effectLst><effectLst/>"
@@ -398,7 +437,7 @@ const std::string ThemeXml =
     "<a:accent1><a:srgbClr val=\"4F81BD\"/></a:accent1><a:accent2><a:srgbClr val=\"C0504D\"/></a:accent2>"
     "<a:accent3><a:srgbClr val=\"9BBB59\"/></a:accent3><a:accent4><a:srgbClr val=\"8064A2\"/></a:accent4>"
     "<a:accent5><a:srgbClr val=\"4BACC6\"/></a:accent5><a:accent6><a:srgbClr val=\"F79646\"/></a:accent6>"
-    "<a:hlink><a:srgbClr val=\"0000FF\"/></a:hlink><a:folHlink><a:srgbClr val=\"800080\"/></a:folHlink>"
+    "<a:hlink><a:srgbClr val=\"0000FF\"/></a:hlink><a:folHlink><a:srgbClr val=\"954F72\"/></a:folHlink>"
     "<a:extLst><a:ext uri=\"{X}\"/></a:extLst></a:clrScheme>"
     "<a:fontScheme name=\"Fonts\"><a:majorFont><a:latin typeface=\"Cambria\" panose=\"02040503050406030204\"/>"
     "<a:ea typeface=\"\"/><a:cs typeface=\"\"/><a:font script=\"Jpan\" typeface=\"MS Mincho\"/>"
@@ -423,6 +462,9 @@ TEST(DrawingMLTheme, ColoursFontsAndStyleListsEqualThePart) {
         if (pass == 0) {
             ASSERT_TRUE(record.MajorFontElements);
             EXPECT_EQ(record.MajorFontElements->Count(), 1);
+            // Only the scheme's extension list is kept: each of the twelve colours is the model's.
+            ASSERT_TRUE(record.ColorSchemeElements);
+            EXPECT_EQ(record.ColorSchemeElements->Count(), 1);
         }
     }
     const TTheme &theme = *record.Theme;
@@ -431,7 +473,7 @@ TEST(DrawingMLTheme, ColoursFontsAndStyleListsEqualThePart) {
     EXPECT_EQ(colors.GetName(), u"Mine");
     EXPECT_EQ(colors.GetColor(1), TDrawingColor::FromSystem(30));
     const std::uint32_t rgb[] = {0xFFFFFE, 0, 0xEEECE1, 0x1F497D, 0x4F81BD, 0xC0504D,
-                                 0x9BBB59, 0x8064A2, 0x4BACC6, 0xF79646, 0x0000FF, 0x800080};
+                                 0x9BBB59, 0x8064A2, 0x4BACC6, 0xF79646, 0x0000FF, 0x954F72};
     for (int slot = 0; slot < 12; ++slot) {
         if (slot == 1)
             continue;

@@ -1,5 +1,7 @@
 # Small books, one element family each, for the load-and-save comparison:
-# charts.xlsx (openpyxl): every chart family with its group options set;
+# charts.xlsx (openpyxl): every chart family with its group options set, the first chart edited to
+# carry a colour-map override, a pivot source and pivot formats as Excel writes them for a pivot chart,
+# and print settings;
 # objects.xlsx (xlsxwriter, then edited as Excel writes them): a picture whose blip has a
 # luminance effect, a photo layer with its own effect and a further extension; comments whose
 # part keeps an extension list after the comments; a button whose caption has a bold run; a check
@@ -60,7 +62,36 @@ series = Series(Reference(ws, min_col=3, min_row=2, max_row=7), Reference(ws, mi
                 zvalues=Reference(ws, min_col=4, min_row=2, max_row=7), title='High')
 bubble.series.append(series)
 ws.add_chart(bubble, 'H%d' % (1 + 16 * len(charts)))
-wb.save(os.path.join(folder, 'charts.xlsx'))
+plain_charts = os.path.join(folder, 'charts-plain.xlsx')
+wb.save(plain_charts)
+C = b'http://schemas.openxmlformats.org/drawingml/2006/chart'
+PIVOT_CHART = (b'<clrMapOvr bg1="dk1" tx1="lt1" bg2="dk2" tx2="lt2" accent1="accent6" accent2="accent5" '
+               b'accent3="accent4" accent4="accent3" accent5="accent2" accent6="accent1" hlink="folHlink" '
+               b'folHlink="hlink"><extLst><ext uri="{0E3B1A52-7C1D-4F6A-9B3E-5D2C8A1F4E60}" '
+               b'xmlns:kv="urn:example:plant"><kv:map/></ext></extLst></clrMapOvr>'
+               b'<pivotSource><name>[charts.xlsx]Data!PivotTable1</name><fmtId val="3"/></pivotSource><chart>'
+               b'<pivotFmts><pivotFmt><idx val="0"/><spPr><a:solidFill xmlns:a="http://schemas.openxmlformats.org/'
+               b'drawingml/2006/main"><a:srgbClr val="4472C4"/></a:solidFill></spPr><marker><symbol val="diamond"/>'
+               b'<size val="7"/></marker><dLbl><idx val="0"/><showLegendKey val="0"/><showVal val="1"/>'
+               b'<showCatName val="0"/><showSerName val="0"/><showPercent val="0"/><showBubbleSize val="0"/>'
+               b'</dLbl></pivotFmt><pivotFmt><idx val="1"/></pivotFmt></pivotFmts>')
+PRINT_SETTINGS = (b'<printSettings><headerFooter alignWithMargins="0" differentFirst="1"><oddHeader>&amp;CPlant'
+                  b'</oddHeader><firstFooter>&amp;RPage &amp;P</firstFooter></headerFooter><pageMargins b="0.75" '
+                  b'l="0.7" r="0.7" t="0.75" header="0.3" footer="0.3"/><pageSetup paperSize="9" '
+                  b'orientation="landscape" blackAndWhite="1" horizontalDpi="300" verticalDpi="300" copies="2"/>'
+                  b'</printSettings>')
+with zipfile.ZipFile(plain_charts) as source, zipfile.ZipFile(os.path.join(folder, 'charts.xlsx'), 'w',
+                                                              zipfile.ZIP_DEFLATED) as out:
+    for item in source.infolist():
+        data = source.read(item.filename)
+        if item.filename == 'xl/charts/chart1.xml':
+            data = data.replace(b'<chartSpace xmlns="' + C + b'"><chart>', b'<chartSpace xmlns="' + C + b'">' +
+                                PIVOT_CHART, 1)
+            assert PIVOT_CHART in data
+            data = data.replace(b'</chart></chartSpace>', b'</chart>' + PRINT_SETTINGS + b'</chartSpace>')
+            assert PRINT_SETTINGS in data
+        out.writestr(item.filename, data)
+os.remove(plain_charts)
 
 
 def png(width, height, rgb):
