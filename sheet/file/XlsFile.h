@@ -1239,6 +1239,7 @@ public:
     int NamedRangeScope(int nameIndex) override;
     bool GetNamedRange(std::u16string_view name, int scopeSheet, TXls3DRange &range) override;
     int FindOrAddFunctionName(std::u16string_view name, int flag) override;
+    std::pair<int, int> AddInFunctionReference(std::u16string_view name) override;
     std::shared_ptr<IFormulaTable> TableByName(std::u16string_view name) override;
     int TableSheet(std::u16string_view name) override;
     bool TableExists(std::u16string_view name) override;

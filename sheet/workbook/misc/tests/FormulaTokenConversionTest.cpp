@@ -131,6 +131,27 @@ TEST_F(TokenConversion, FunctionsGetTheirClassedNumber) {
     EXPECT_EQ(tokens->GetItem(1)->ArgCount, 254);
 }
 
+// An add-in function's call presents its name operand as a bare name, which converts back to the
+// add-in book's name; a bare name that is neither a name nor an add-in function stays an error.
+TEST_F(TokenConversion, AddInFunctionCallsKeepTheirName) {
+    const auto number = [](double n) { return new TTokenData(TFormulaValue::FromNumber(n)); };
+    auto tokens = Convert({number(1), new TTokenName(u"EDATE", u"", u""), number(45000), number(1),
+                           new TTokenFunction(u"", 2), new TTokenOperator(3)});
+    EXPECT_EQ(BaseIds(*tokens), (std::vector<int>{tkInt, tkNameX, tkInt, tkInt, tkFuncVar, 3}));
+    EXPECT_EQ(tokens->GetItem(4)->ArgCount, 3);
+    EXPECT_EQ(Utf8(Text(*tokens)), "=1+EDATE(45000,1)");
+    EXPECT_EQ(Utf8(book.AddInFunctionName(tokens->GetItem(1)->GetExternSheet(), 1)), "EDATE");
+    EXPECT_EQ(CoreErrorOf({new TTokenName(u"NOSUCHFUNCTION", u"", u""), number(1), new TTokenFunction(u"", 1)}), 52);
+
+    for (const char16_t *text : {u"=1+EDATE(45000,1)", u"=EDATE(EDATE(45000,1),YEARFRAC(1,2))", u"=MyFunc(EDATE(1,2))"}) {
+        std::unique_ptr<TParsedTokenList> parsed = ParseFormulaText(&book, 1, text, 9, 4);
+        std::shared_ptr<ITokenList> presented = TokensToExpression(&book, *parsed);
+        std::unique_ptr<TParsedTokenList> converted = ConvertTokensToParsed(book, *presented);
+        EXPECT_EQ(BaseIds(*converted), BaseIds(*parsed)) << Utf8(text);
+        EXPECT_EQ(Utf8(Text(*converted)), Utf8(text));
+    }
+}
+
 TEST_F(TokenConversion, OperatorsTurnTheirOperandsIntoValues) {
     auto tokens = Convert({new TTokenCellAddress(u"", TCellAddress(1, 1, false, false)), new TTokenParenthesis(),
                            new TTokenWhitespace(1, 0, 0), new TTokenOperator(19)});
