@@ -36,7 +36,7 @@ const TFormulaCase FormulaCases[] = {
     {"=A1>0", "TRUE"},
     {"=1/0", "#DIV/0!"},
     {"=IFNA(NA(),5)", "5", nullptr, "=_xlfn.IFNA(NA(),5)"}, // a newer function through its prefixed name
-    {"=A1048576", "0", nullptr, nullptr, "=A65536"},                    // the last row of the large grid
+    {"=A1048576", "0", nullptr, nullptr, "=A65536"},        // the last row of the large grid
     {"=\"日本\"&B1", "日本text"},
     {"=-A1%+2^3", "7.99"},
     {"=SUM(A1:A3 A2:A3)", "5"},
@@ -110,16 +110,15 @@ TEST_P(XlsFileFormulaForms, PeersReadTheFormulasAndResultsWeWrite) {
     const bool binary = std::string(GetParam()) == "xls";
 
     std::string out;
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/formula_peers.py", binary ? "xlrd" : "openpyxl", path},
-                         &out),
-              0)
+    ASSERT_EQ(
+        RunProgram({"/usr/bin/python3", KV_TEST_DATA "/formula_peers.py", binary ? "xlrd" : "openpyxl", path}, &out), 0)
         << out;
     const auto cached = PeerCells(out);
     std::string lo;
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/formula_peers.py", "libreoffice", path,
-                          folder.File("profile")},
-                         &lo),
-              0)
+    ASSERT_EQ(
+        RunProgram({"/usr/bin/python3", KV_TEST_DATA "/formula_peers.py", "libreoffice", path, folder.File("profile")},
+                   &lo),
+        0)
         << lo;
     const auto calculated = PeerCells(lo);
     int row = 1;

@@ -181,12 +181,12 @@ TEST_F(XlsFileFormulaServices, NamesReadingAnotherWorkbookAreRemovedTheOthersSta
             all += Book.NamedRangeAt(i).Name + u" ";
         return all;
     };
-    // The add-in function is a name of its own too, made when the formula first calls it.
-    ASSERT_EQ(names(), u"Far Local Other Farther EDATE Due ");
+    // The add-in function is a name of the add-in book, made when the formula first calls it.
+    ASSERT_EQ(names(), u"Far Local Other Farther Due ");
     Book.RemoveExternalNames(false);
-    EXPECT_EQ(names(), u"Local Other EDATE Due ");
+    EXPECT_EQ(names(), u"Local Other Due ");
     Book.RemoveExternalNames(true);
-    EXPECT_EQ(names(), u"Local Other EDATE Due ");
+    EXPECT_EQ(names(), u"Local Other Due ");
 }
 
 // One cell recalculated: in manual mode unforced it keeps its stored result, forced it calculates;

@@ -1110,6 +1110,10 @@ void TBaseFormulaParser::ParseFunctionCall(std::u16string name, const std::u16st
                 AddName(FWorkbook->FindOrAddFunctionName(shown, 0));
             else if (!qualifier.empty() && FMayRegisterNames)
                 AddQualifiedName(qualifier, shown);
+            else if (FMayRegisterNames && StrStartsWithByMode(shown, u"_xlfn.", 5))
+                // The binary form calls a newer function through a workbook name, as it calls those
+                // the engine knows.
+                AddName(FWorkbook->FindOrAddFunctionName(shown, 1));
             else if (FMayRegisterNames) {
                 const auto [reference, nameIndex] = FWorkbook->AddInFunctionReference(shown);
                 AddExternName(reference, nameIndex);
