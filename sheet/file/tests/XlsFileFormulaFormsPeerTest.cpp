@@ -96,6 +96,9 @@ void FillBook(TXlsFile &book) {
     for (const TFormulaCase &c : FormulaCases)
         book.WriteCellValue(row++, 4, -1, TCellValue::FromFormula(TFormula::Create(U(c.Text))));
     book.SetArrayFormula(TXlsCellRange::Create(1, 6, 3, 6), u"=A1:A3*2");
+    TZvFormat dated = book.FormatAt(0);
+    dated.Format = u"yyyy-mm-dd";
+    book.WriteCellValue(1, 7, book.AddFormat(dated), TCellValue::FromFormula(TFormula::Create(u"=DATE(2023,3,15)")));
     book.RecalcAllSheets();
 }
 
@@ -145,6 +148,9 @@ TEST_P(XlsFileFormulaForms, PeersReadTheFormulasAndResultsWeWrite) {
     }
     if (!binary)
         EXPECT_EQ(cached.at("Sheet1!F1").first, "{=A1:A3*2} F1:F3");
+    // A number result in a date format: a date cell of the package, a number of the binary form.
+    EXPECT_EQ(cached.at("Sheet1!G1").second, binary ? "45000" : "2023-03-15T00:00:00");
+    EXPECT_EQ(calculated.at("Sheet1!G1").second, "45000");
 
     // Read back by ourselves, every formula shows the text it was written with.
     TXlsFile again(U(path));

@@ -32,6 +32,8 @@ def with_openpyxl(book):
                 value = values[sheet.title][cell.coordinate].value
                 if isinstance(value, bool):
                     value = "TRUE" if value else "FALSE"
+                elif hasattr(value, "isoformat"):  # a cell of type "d"
+                    value = value.isoformat()
                 elif isinstance(value, (int, float)):
                     value = number(value)
                 print("%s!%s\t%s\t%s" % (sheet.title, cell.coordinate, text, "" if value is None else value))
@@ -45,7 +47,7 @@ def with_xlrd(book):
         for r in range(sheet.nrows):
             for c in range(sheet.ncols):
                 cell = sheet.cell(r, c)
-                if cell.ctype == xlrd.XL_CELL_NUMBER:
+                if cell.ctype in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_DATE):
                     value = number(cell.value)
                 elif cell.ctype == xlrd.XL_CELL_BOOLEAN:
                     value = "TRUE" if cell.value else "FALSE"
