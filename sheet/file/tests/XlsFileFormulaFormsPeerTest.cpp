@@ -159,6 +159,20 @@ TEST_P(XlsFileFormulaForms, PeersReadTheFormulasAndResultsWeWrite) {
         const TFormula read = again.ReadCell(row++, 4).AsFormula();
         EXPECT_EQ(Utf16ToUtf8(read.Text), binary && c.Binary ? c.Binary : c.Shown ? c.Shown : c.Text);
     }
+    // Saved again as a package, the add-in functions need no link to another book.
+    const std::string resaved = folder.File("again.xlsx");
+    again.WriteWorkbookFile(U(resaved), ffAutomatic);
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/formula_peers.py", "openpyxl", resaved}, &out), 0) << out;
+    const auto resavedCells = PeerCells(out);
+    row = 1;
+    for (const TFormulaCase &c : FormulaCases) {
+        const std::string cell = "Sheet1!D" + std::to_string(row++);
+        ASSERT_EQ(resavedCells.count(cell), 1u) << out;
+        if (!binary || !c.Binary)
+            EXPECT_EQ(resavedCells.at(cell).first, c.Package ? c.Package : c.Text) << cell;
+    }
+    ASSERT_EQ(RunProgram({"unzip", "-l", resaved}, &out), 0);
+    EXPECT_EQ(out.find("externalLink"), std::string::npos) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, XlsFileFormulaForms, ::testing::Values("xls", "xlsx"),
