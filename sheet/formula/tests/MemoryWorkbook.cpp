@@ -642,14 +642,13 @@ int TMemoryWorkbook::FindOrAddFunctionName(std::u16string_view name, int) {
 // The add-in entry is the one external entry without a file.
 std::pair<int, int> TMemoryWorkbook::AddInFunctionReference(std::u16string_view name) {
     auto &entries = FModel->ExternSheets;
-    auto entry = std::find_if(entries.begin(), entries.end(), [](const TExternSheet &e) {
-        return e.IsExternal && e.File.empty();
-    });
+    auto entry = std::find_if(entries.begin(), entries.end(),
+                              [](const TExternSheet &e) { return e.IsExternal && e.File.empty(); });
     if (entry == entries.end())
         entry = entries.insert(entries.end(), {true, u"", u"", u""});
     auto &names = FModel->AddInNames;
-    auto found = std::find_if(names.begin(), names.end(),
-                              [&](const std::u16string &n) { return StrEqualsByMode(n, name, 5); });
+    auto found =
+        std::find_if(names.begin(), names.end(), [&](const std::u16string &n) { return StrEqualsByMode(n, name, 5); });
     if (found == names.end())
         found = names.insert(names.end(), std::u16string(name));
     return {static_cast<int>(entry - entries.begin()), static_cast<int>(found - names.begin())};
