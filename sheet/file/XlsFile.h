@@ -20,6 +20,7 @@ namespace sheet {
 struct TAutofitLimits;
 struct TZvApplyFormat;
 class TCellList;
+class ITokenList;
 class TFileProps;
 class IDataStream;
 class TOle2Properties;
@@ -1180,6 +1181,8 @@ public:
     std::u16string RenderFormulaTextAt(int sheet, int row, int col, const std::u16string &formula);
     // Tokens written as text for a cell of the active sheet, in A1 style.
     std::u16string FormulaDefinitionToText(int row, int col, const TParsedTokenList &definition);
+    // The same for a formula given as token objects in reverse Polish order.
+    std::u16string FormulaDefinitionToText(int row, int col, const ITokenList &definition);
     // Over the stored cells of ranges of a sheet (formulas by their results): the sum of the
     // numbers, each number in values, and in duplicates every cell whose value comes more than
     // once (texts ignoring case), when given.
@@ -1199,6 +1202,8 @@ public:
     std::unique_ptr<TUnsupportedFormulaList> UnsupportedFormulasList() override;
     void DataTableFormulaCells(std::vector<TCellAddress> &cells) override;
     void SetCellFormulaTokens(int sheet, int row, int col, std::unique_ptr<TParsedTokenList> tokens) override;
+    // A formula given as token objects in reverse Polish order, stored with an empty result.
+    void SetCellFormulaTokens(int sheet, int row, int col, const ITokenList &definition);
     void SetArrayFormula(const TXlsCellRange &range, const std::u16string &text) override;
     std::u16string ExternalBookName(int index) override;
     void SetExternalBookName(int index, std::u16string fileName) override;
@@ -1239,6 +1244,7 @@ public:
     int NamedRangeScope(int nameIndex) override;
     bool GetNamedRange(std::u16string_view name, int scopeSheet, TXls3DRange &range) override;
     int FindOrAddFunctionName(std::u16string_view name, int flag) override;
+    std::pair<int, int> AddInFunctionReference(std::u16string_view name) override;
     std::shared_ptr<IFormulaTable> TableByName(std::u16string_view name) override;
     int TableSheet(std::u16string_view name) override;
     bool TableExists(std::u16string_view name) override;

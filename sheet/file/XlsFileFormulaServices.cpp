@@ -9,6 +9,7 @@
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/workbook/document/CellList.h"
 #include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/misc/FormulaTokenConversion.h"
 
 namespace sheet {
 
@@ -38,6 +39,14 @@ std::vector<TCellAddressRange> TXlsFile::EvaluateRangeFormula(int sheet, int row
 std::u16string TXlsFile::RenderFormulaTextAt(int sheet, int row, int col, const std::u16string &formula) {
     CheckSheetIndex(sheet);
     return TCellList::RenderFormulaText(this, sheet, formula, row, col);
+}
+
+std::u16string TXlsFile::FormulaDefinitionToText(int row, int col, const ITokenList &definition) {
+    return FormulaDefinitionToText(row, col, *ConvertTokensToParsed(*this, definition));
+}
+
+void TXlsFile::SetCellFormulaTokens(int sheet, int row, int col, const ITokenList &definition) {
+    SetCellFormulaTokens(sheet, row, col, ConvertTokensToParsed(*this, definition));
 }
 
 std::u16string TXlsFile::FormulaDefinitionToText(int row, int col, const TParsedTokenList &definition) {

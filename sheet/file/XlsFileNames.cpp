@@ -144,6 +144,13 @@ int TXlsFile::FindOrAddFunctionName(std::u16string_view name, int flag) {
     return NameList().FindOrAddMacroName(std::u16string(name), flag != 0);
 }
 
+std::pair<int, int> TXlsFile::AddInFunctionReference(std::u16string_view name) {
+    RequireWorkbook();
+    Changed();
+    // Calls of add-in functions go through the add-in book, as every reader of the file expects.
+    return FWorkbook->Globals().References.AddInFunctionRef(std::u16string(name));
+}
+
 TXlsNamedRange TXlsFile::NamedRangeOf(int index) {
     const TNameRecord &name = *NameList().ItemAt(index);
     TXlsNamedRange range;

@@ -191,7 +191,11 @@ TEST_F(XlsFileDataTables, TablesWrittenThroughTheApiCalculateAndSurviveASave) {
     book.WriteWorkbookFile(U(path), ffXls, nullptr, u'\t');
     TXlsFile again(U(path));
     again.Recalc(true);
-    for (TXlsFile *file : {&book, &again}) {
+    const std::string package = folder.File("tables.xlsx");
+    book.WriteWorkbookFile(U(package), ffAutomatic);
+    TXlsFile fromPackage(U(package));
+    fromPackage.Recalc(true);
+    for (TXlsFile *file : {&book, &again, &fromPackage}) {
         EXPECT_EQ(Result(*file, 2, 2), 4 + 6);
         EXPECT_EQ(Result(*file, 2, 4), 16 + 12);
         EXPECT_EQ(Result(*file, 2, 1), 10); // A2 with J1 = 2
@@ -213,6 +217,22 @@ TEST_F(XlsFileDataTables, TablesWrittenThroughTheApiCalculateAndSurviveASave) {
     ExpectResultsAsCsv(again, csv, 2, 2, 2, 4);
     ExpectResultsAsCsv(again, csv, 6, 2, 7, 3);
     ExpectResultsAsCsv(again, csv, 11, 2, 13, 3);
+    // In the package only the first cell of a table has an f element: r2 and dt2D for two inputs,
+    // dtr for a row input.
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, zipfile, re\n"
+                          "xml = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()\n"
+                          "for c in ('B2', 'C2', 'B6', 'C7', 'B11', 'C13'):\n"
+                          "    m = re.search('<c r=\"%s\"[^>]*>(<f[^>]*>)?' % c, xml)\n"
+                          "    print(c, m.group(1) if m and m.group(1) else '-')\n",
+                          package},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "B2 <f t=\"dataTable\" ref=\"B2:D2\" dtr=\"1\" r1=\"J1\" />\nC2 -\n"
+                   "B6 <f t=\"dataTable\" ref=\"B6:C7\" dt2D=\"1\" r1=\"J5\" r2=\"J6\" />\nC7 -\n"
+                   "B11 <f t=\"dataTable\" ref=\"B11:C13\" r1=\"J10\" />\nC13 -\n");
 }
 
 // What is not a two-part TABLE text is an array formula, and a table's inputs must be cells.

@@ -15,6 +15,8 @@
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/images/ImageType.h"
 #include "sheet/model/values/Formula.h"
+#include "sheet/model/values/TokenList.h"
+#include "sheet/formula/expressions/Expressions.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
@@ -89,6 +91,38 @@ TEST_F(XlsFileFormulaServices, FormulasAreWrittenBackForTheirCellInTheReferenceS
     // Tokens are written in A1 style whatever the workbook shows.
     EXPECT_EQ(Book.FormulaDefinitionToText(3, 3, *tokens), u"=A1+SUM(B1:B2)");
     EXPECT_EQ(AdapterErrorOf([&] { Book.RenderFormulaTextAt(3, 1, 1, u"=1"); }), 34);
+}
+
+// Formulas given as token objects: stored in a cell, calculated, written as text, saved and read
+// back; an add-in function goes in as the bare name before its unnamed call.
+TEST_F(XlsFileFormulaServices, FormulasGivenAsTokenObjects) {
+    Book.WriteCellValue(1, 1, -1, TCellValue::FromNumber(45000));
+    TTokenList product(3), call(4);
+    product.Add(new TTokenCellAddress(u"", TCellAddress(1, 1, false, false)));
+    product.Add(new TTokenData(TFormulaValue::FromNumber(2)));
+    product.Add(new TTokenOperator(5));
+    call.Add(new TTokenName(u"EDATE", u"", u""));
+    call.Add(new TTokenCellAddress(u"", TCellAddress(1, 1, true, true)));
+    call.Add(new TTokenData(TFormulaValue::FromNumber(1)));
+    call.Add(new TTokenFunction(u"", 2));
+    EXPECT_EQ(Book.FormulaDefinitionToText(2, 1, product), u"=A1*2");
+    Book.SetCellFormulaTokens(1, 2, 1, product);
+    Book.SetCellFormulaTokens(1, 3, 1, call);
+    Book.Recalc(true);
+    TTempFolder folder;
+    Book.WriteWorkbookFile(Utf8ToUtf16(folder.File("tokens.xls")), ffAutomatic);
+    TXlsFile again(Utf8ToUtf16(folder.File("tokens.xls")));
+    again.Recalc(true);
+    for (TXlsFile *file : {&Book, &again}) {
+        int xf = 0;
+        EXPECT_EQ(file->ReadCellOnSheet(1, 2, 1, xf).AsFormula().Text, u"=A1*2");
+        EXPECT_EQ(file->ReadCellOnSheet(1, 2, 1, xf).AsFormula().Value.AsNumber(), 90000);
+        EXPECT_EQ(file->ReadCellOnSheet(1, 3, 1, xf).AsFormula().Text, u"=EDATE($A$1,1)");
+        EXPECT_EQ(file->ReadCellOnSheet(1, 3, 1, xf).AsFormula().Value.AsNumber(), 45031);
+    }
+    TTokenList unknown(1);
+    unknown.Add(new TTokenName(u"NoSuchName", u"", u""));
+    EXPECT_EQ(CoreErrorOf([&] { Book.SetCellFormulaTokens(1, 4, 1, unknown); }), 52);
 }
 
 TEST_F(XlsFileFormulaServices, SumsAndStatisticsReadTheStoredCellsAndFindRepeatedValues) {
@@ -181,12 +215,12 @@ TEST_F(XlsFileFormulaServices, NamesReadingAnotherWorkbookAreRemovedTheOthersSta
             all += Book.NamedRangeAt(i).Name + u" ";
         return all;
     };
-    // The add-in function is a name of its own too, made when the formula first calls it.
-    ASSERT_EQ(names(), u"Far Local Other Farther EDATE Due ");
+    // The add-in function is a name of the add-in book, made when the formula first calls it.
+    ASSERT_EQ(names(), u"Far Local Other Farther Due ");
     Book.RemoveExternalNames(false);
-    EXPECT_EQ(names(), u"Local Other EDATE Due ");
+    EXPECT_EQ(names(), u"Local Other Due ");
     Book.RemoveExternalNames(true);
-    EXPECT_EQ(names(), u"Local Other EDATE Due ");
+    EXPECT_EQ(names(), u"Local Other Due ");
 }
 
 // One cell recalculated: in manual mode unforced it keeps its stored result, forced it calculates;

@@ -171,10 +171,10 @@ TEST(XlsFileRanges, FormulasOfEverySheetFollowInsertsDeletesAndMoves) {
         }
         book.Recalc(true);
         book.WriteWorkbookFile(U(folder.File("edit.xls")), ffAutomatic);
+        book.WriteWorkbookFile(U(folder.File("edit.xlsx")), ffAutomatic);
 
-        // Our results, as xlrd reads them back, are LibreOffice's own.
+        // Our results, as xlrd reads them back, are LibreOffice's own, in both file forms.
         const std::string xlrd = XlrdValues(folder.File("edit.xls"));
-        const std::string lo = LibreOfficeRecalculated(folder, folder.File("edit.xls"));
         for (std::size_t i = 0; i < edit.expected.size(); ++i) {
             const auto &[row, col, text] = edit.expected[i];
             const std::string sheet = FormulaCases[i].sheet;
@@ -183,17 +183,26 @@ TEST(XlsFileRanges, FormulasOfEverySheetFollowInsertsDeletesAndMoves) {
             std::ostringstream line;
             line << sheet << " " << row << " " << col << " 2 " << ours << ".0 fmt";
             EXPECT_NE(xlrd.find(line.str()), std::string::npos) << line.str() << "\n" << xlrd;
-            std::istringstream rows(SheetRows(lo, sheet));
-            std::string csv;
-            for (int r = 1; r <= row; ++r)
-                std::getline(rows, csv);
-            std::istringstream cells(csv);
-            std::string cell;
-            for (int c = 1; c <= col; ++c)
-                std::getline(cells, cell, ',');
-            std::ostringstream expected;
-            expected << ours;
-            EXPECT_EQ(cell, expected.str()) << sheet << " row " << row << " col " << col << "\n" << lo;
+        }
+        for (const char *file : {"edit.xls", "edit.xlsx"}) {
+            const std::string lo = LibreOfficeRecalculated(folder, folder.File(file));
+            for (std::size_t i = 0; i < edit.expected.size(); ++i) {
+                const auto &[row, col, text] = edit.expected[i];
+                const std::string sheet = FormulaCases[i].sheet;
+                const int index = sheet == "Data" ? 1 : 2;
+                std::istringstream rows(SheetRows(lo, sheet));
+                std::string csv;
+                for (int r = 1; r <= row; ++r)
+                    std::getline(rows, csv);
+                std::istringstream cells(csv);
+                std::string cell;
+                for (int c = 1; c <= col; ++c)
+                    std::getline(cells, cell, ',');
+                std::ostringstream expected;
+                expected << book.ReadCellOnSheet(index, row, col).Resolved().ToNumber();
+                EXPECT_EQ(cell, expected.str()) << file << " " << sheet << " row " << row << " col " << col << "\n"
+                                                << lo;
+            }
         }
     }
 }

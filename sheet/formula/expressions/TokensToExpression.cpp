@@ -123,9 +123,13 @@ TToken *ToExpressionToken(TExcelFile *workbook, TBaseParsedToken *token) {
     case tkAreaN:
         return new TTokenRelativeCellRange(u"", u"", u"", AreaCoords(*static_cast<TAreaToken *>(token), 1));
     case tkNameX: {
-        // A name of this workbook reached through one of its sheets; other external names (the
-        // function name of an add-in or another book's call among them) are left to their call.
+        // A name of this workbook reached through one of its sheets, or the add-in function that
+        // the call after it calls; other external names (another book's call among them) are
+        // left to their call.
         auto *x = static_cast<TNameXToken *>(token);
+        const std::u16string addIn = workbook ? workbook->AddInFunctionName(x->ExternSheet, x->NameIndex) : u"";
+        if (!addIn.empty())
+            return new TTokenName(addIn, u"", u"");
         const TBookSheets s = SheetsOf(workbook, x->ExternSheet);
         if (!workbook || !s.Book.empty() || s.First.empty() || x->NameIndex < 1 || x->NameIndex > workbook->NamedRangeCount())
             return nullptr;

@@ -1106,11 +1106,18 @@ void TBaseFormulaParser::ParseFunctionCall(std::u16string name, const std::u16st
             std::u16string shown = known && !registered.empty() ? registered
                                    : known || prefixed.empty()  ? name
                                                                 : prefixed;
-            if (!qualifier.empty() && FMayRegisterNames)
+            if (location == udfInternal && FMayRegisterNames)
+                AddName(FWorkbook->FindOrAddFunctionName(shown, 0));
+            else if (!qualifier.empty() && FMayRegisterNames)
                 AddQualifiedName(qualifier, shown);
-            else if (FMayRegisterNames)
-                AddName(FWorkbook->FindOrAddFunctionName(shown, location == udfInternal ? 0 : 1));
-            else
+            else if (FMayRegisterNames && StrStartsWithByMode(shown, u"_xlfn.", 5))
+                // The binary form calls a newer function through a workbook name, as it calls those
+                // the engine knows.
+                AddName(FWorkbook->FindOrAddFunctionName(shown, 1));
+            else if (FMayRegisterNames) {
+                const auto [reference, nameIndex] = FWorkbook->AddInFunctionReference(shown);
+                AddExternName(reference, nameIndex);
+            } else
                 RaiseCoreError(24, {name, FFormulaText});
             extra = 1;
             RecordWhitespace();

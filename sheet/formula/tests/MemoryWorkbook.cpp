@@ -648,6 +648,29 @@ int TMemoryWorkbook::FindOrAddFunctionName(std::u16string_view name, int) {
     return index >= 0 ? index : AddDefinedName(name);
 }
 
+// The add-in entry is the one external entry without a file.
+std::pair<int, int> TMemoryWorkbook::AddInFunctionReference(std::u16string_view name) {
+    auto &entries = FModel->ExternSheets;
+    auto entry = std::find_if(entries.begin(), entries.end(),
+                              [](const TExternSheet &e) { return e.IsExternal && e.File.empty(); });
+    if (entry == entries.end())
+        entry = entries.insert(entries.end(), {true, u"", u"", u""});
+    auto &names = FModel->AddInNames;
+    auto found =
+        std::find_if(names.begin(), names.end(), [&](const std::u16string &n) { return StrEqualsByMode(n, name, 5); });
+    if (found == names.end())
+        found = names.insert(names.end(), std::u16string(name));
+    return {static_cast<int>(entry - entries.begin()), static_cast<int>(found - names.begin())};
+}
+
+std::u16string TMemoryWorkbook::AddInFunctionName(int index, int nameIndex) {
+    if (index < 0 || index >= static_cast<int>(FModel->ExternSheets.size()) || nameIndex < 1 ||
+        nameIndex > static_cast<int>(FModel->AddInNames.size()))
+        return {};
+    const TExternSheet &e = FModel->ExternSheets[index];
+    return e.IsExternal && e.File.empty() ? FModel->AddInNames[nameIndex - 1] : u"";
+}
+
 bool TMemoryWorkbook::FindUserFunctionByStoredName(std::u16string_view name, std::u16string &registeredName,
                                                    int &location) {
     for (const std::u16string &f : FModel->UserFunctions)

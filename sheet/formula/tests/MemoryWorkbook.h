@@ -541,6 +541,8 @@ public:
     }
     bool GetNamedRange(std::u16string_view name, int scopeSheet, TXls3DRange &range) override;
     int FindOrAddFunctionName(std::u16string_view name, int flag) override;
+    std::pair<int, int> AddInFunctionReference(std::u16string_view name) override;
+    std::u16string AddInFunctionName(int index, int nameIndex) override;
     bool FindUserFunctionByStoredName(std::u16string_view name, std::u16string &registeredName, int &location) override;
     std::shared_ptr<IFormulaTable> TableByName(std::u16string_view name) override;
     int TableSheet(std::u16string_view name) override;
@@ -945,6 +947,7 @@ private:
         std::vector<TName> Names;
         std::vector<TTableEntry> Tables;
         std::vector<TExternSheet> ExternSheets;
+        std::vector<std::u16string> AddInNames; // of the add-in entry of ExternSheets, when there is one
         std::map<std::u16string, TExcelFile *> Linked;
         std::set<std::u16string> UserFunctions;
         std::u16string FileName = u"Book1.xlsx";

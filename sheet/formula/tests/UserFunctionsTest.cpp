@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/system/CodePage.h"
+#include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/workbook/WorkbookSet.h"
 #include "sheet/model/core/Exceptions.h"
@@ -101,6 +102,19 @@ TEST_F(UserFunctionsTest, GlobalScopeServesEveryWorkbookAndTheWorkbookComesFirst
     EXPECT_EQ(kind, 0);
     EXPECT_FALSE(File().IsUserFunctionName(u"SHARED"));
     EXPECT_FALSE(File().RemoveUserFunction(7, u"SHARED"));
+}
+
+// A function registered as the workbook's own is called through a workbook name, an add-in one
+// through the add-in entry of the reference table.
+TEST_F(UserFunctionsTest, CallsGoThroughTheNameTheirRegistrationAsksFor) {
+    File().AddUserFunction(ufsWorkbook, udfInternal, std::make_unique<TConstant>(u"INBOOK", 1));
+    File().AddUserFunction(ufsWorkbook, udfAddIn, std::make_unique<TConstant>(u"OUTSIDE", 2));
+    std::unique_ptr<TParsedTokenList> tokens = ParseFormulaText(&Book, 1, u"=INBOOK(1)+OUTSIDE(2)", 0, 0);
+    std::vector<int> ids;
+    for (int i = 0; i < tokens->Count(); ++i)
+        ids.push_back(tokens->GetItem(i)->GetBaseId());
+    EXPECT_EQ(ids, (std::vector<int>{0x23, 0x1E, 0x22, 0x39, 0x1E, 0x22, 0x03}));
+    EXPECT_EQ(Book.AddInFunctionName(tokens->GetItem(3)->GetExternSheet(), 1), u"OUTSIDE");
 }
 
 TEST_F(UserFunctionsTest, DefinedIsAskedOfOneScopeByEitherName) {

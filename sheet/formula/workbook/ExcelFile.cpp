@@ -342,7 +342,8 @@ bool TExcelFile::FindUserFunctionByStoredName(std::u16string_view name, std::u16
     if (!entry)
         entry = FindUserFunctionByDisplayName(name); // as typed: "NETWORKDAYS.INTL" for its stored name
     registeredName = entry ? entry->Function().StoredName() : std::u16string();
-    location = udfAddIn;
+    if (entry)
+        location = entry->Kind();
     return entry != nullptr;
 }
 

@@ -1159,6 +1159,9 @@ public:
     // The rectangle of the name in scope (sheet, or 0 for the workbook); false when there is none.
     virtual bool GetNamedRange(std::u16string_view name, int scopeSheet, TXls3DRange &range) = 0;
     virtual int FindOrAddFunctionName(std::u16string_view name, int flag) = 0;
+    // The reference entry and the 0-based external name through which formulas call the add-in
+    // function name, both added when missing.
+    virtual std::pair<int, int> AddInFunctionReference(std::u16string_view name) = 0;
     virtual std::shared_ptr<IFormulaTable> TableByName(std::u16string_view name) = 0;
     virtual int TableSheet(std::u16string_view name) = 0;
     virtual bool TableExists(std::u16string_view name) = 0;

@@ -37,6 +37,7 @@ private:
     void AddOperator(int code);
     void AddName(const TTokenName &token);
     void AddExternalName(const TTokenName &token);
+    bool AddAddInFunctionName(const std::u16string &name);
     void AddData(TFormulaValue value);
     void AddStructuredReference(const TTokenStructuredReference &token);
     void AddReferenceError(const TTokenReferenceError &token);
@@ -217,6 +218,8 @@ void TTokenConverter::AddName(const TTokenName &token) {
         return AddExternalName(token);
     const int scope = token.Sheet.empty() ? 0 : FFile.SheetIndexByName(token.Sheet, true);
     const int index = FFile.FindNameIndexForSheet(token.Name(), scope);
+    if (index < 0 && scope == 0 && AddAddInFunctionName(token.Name()))
+        return;
     if (index < 0)
         RaiseCoreError(52, {token.Name()});
     // The workbook's name through a sheet without one of its own keeps the sheet, as parsed text does.
@@ -224,6 +227,18 @@ void TTokenConverter::AddName(const TTokenName &token) {
         FBuilder.Add(new TNameXToken(tkNameX, ExternSheet(u"", token.Sheet, token.Sheet), index + 1));
     else
         FBuilder.Add(new TNameToken(tkName, index + 1));
+}
+
+// The name operand of a call of an add-in function, which the function's presentation gives as a
+// bare name: it goes through the add-in book, as the parser has it; false for no such function.
+bool TTokenConverter::AddAddInFunctionName(const std::u16string &name) {
+    std::u16string registered;
+    int location = udfAddIn;
+    if (!FFile.FindUserFunctionByStoredName(name, registered, location) || location != udfAddIn)
+        return false;
+    const auto [reference, nameIndex] = FFile.AddInFunctionReference(registered.empty() ? name : registered);
+    FBuilder.Add(new TNameXToken(tkNameX, reference, nameIndex + 1));
+    return true;
 }
 
 // A name of a linked book, at book level or on one of its sheets.

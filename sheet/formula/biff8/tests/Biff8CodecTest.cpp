@@ -359,6 +359,14 @@ TEST_F(Biff8Codec, ChooseJumpTable) {
     EXPECT_EQ(static_cast<TAttrGotoToken *>(list->GetItem(3))->JumpTarget, 7);
     EXPECT_EQ(Hex(Encode(Book, *list)), Hex(bytes));
     EXPECT_EQ(Utf8(Text(Book, *list)), "=CHOOSE(1,2,3)");
+
+    // A flag byte of 0 reads as a goto; an attribute of an unknown kind (0x20) is dropped, and a
+    // jump onto it lands on the token after it.
+    list = Decode(Book, FromHex("1e0100 1904020006000d001000 1e0200 19000e00 1e0300 19200000 19080300 42036400"));
+    ASSERT_EQ(list->Count(), 7);
+    ASSERT_NE(dynamic_cast<TAttrGotoToken *>(list->GetItem(3)), nullptr);
+    EXPECT_EQ(static_cast<TAttrGotoToken *>(list->GetItem(3))->JumpTarget, 7);
+    EXPECT_EQ(*dynamic_cast<TAttrOptChooseToken *>(list->GetItem(1))->ChooseTargets, (std::vector<int>{2, 4, 5}));
 }
 
 // =SUM(A1:B2) behind a mem area with its precomputed area, a volatile mark and spaces.

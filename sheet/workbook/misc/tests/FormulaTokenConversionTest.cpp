@@ -35,8 +35,9 @@ protected:
                                                           std::vector<TFormulaTableColumn>{{u"Rate", 1}}));
         other.AddNamedFormula(u"Rate", 0, u"=Sheet1!$A$2");
         book.LinkWorkbook(u"Other.xlsx", &other);
-        book.AddTable(1, std::make_shared<TFormulaTable>(u"Sales", TXlsCellRange::Create(1, 1, 4, 2), true, false,
-                                                         std::vector<TFormulaTableColumn>{{u"Region", 1}, {u"Amount", 2}}));
+        book.AddTable(
+            1, std::make_shared<TFormulaTable>(u"Sales", TXlsCellRange::Create(1, 1, 4, 2), true, false,
+                                               std::vector<TFormulaTableColumn>{{u"Region", 1}, {u"Amount", 2}}));
         book.AddNamedFormula(u"Total", 0, u"=Sheet1!$B$2");
         book.AddNamedFormula(u"Local", 2, u"=Sheet2!$A$1");
         book.RegisterUserFunction(u"MyFunc");
@@ -114,8 +115,8 @@ TEST_F(TokenConversion, FunctionsGetTheirClassedNumber) {
         const char16_t *Name;
         int Arguments;
         int Id;
-    } const cases[] = {{u"ABS", 1, 0x41}, {u"SUM", 3, 0x42}, {u"SUM", 254, 0x42}, {u"INDEX", 2, 0x22},
-                       {u"PI", 0, 0x41}};
+    } const cases[] = {
+        {u"ABS", 1, 0x41}, {u"SUM", 3, 0x42}, {u"SUM", 254, 0x42}, {u"INDEX", 2, 0x22}, {u"PI", 0, 0x41}};
     for (const auto &c : cases) {
         auto tokens = Convert({new TTokenFunction(c.Name, c.Arguments)});
         ASSERT_EQ(tokens->Count(), 1);
@@ -129,6 +130,28 @@ TEST_F(TokenConversion, FunctionsGetTheirClassedNumber) {
         << "a user function counts its name";
     auto tokens = Convert({new TTokenName(u"MyFunc", u"", u""), new TTokenFunction(u"", 253)});
     EXPECT_EQ(tokens->GetItem(1)->ArgCount, 254);
+}
+
+// An add-in function's call presents its name operand as a bare name, which converts back to the
+// add-in book's name; a bare name that is neither a name nor an add-in function stays an error.
+TEST_F(TokenConversion, AddInFunctionCallsKeepTheirName) {
+    const auto number = [](double n) { return new TTokenData(TFormulaValue::FromNumber(n)); };
+    auto tokens = Convert({number(1), new TTokenName(u"EDATE", u"", u""), number(45000), number(1),
+                           new TTokenFunction(u"", 2), new TTokenOperator(3)});
+    EXPECT_EQ(BaseIds(*tokens), (std::vector<int>{tkInt, tkNameX, tkInt, tkInt, tkFuncVar, 3}));
+    EXPECT_EQ(tokens->GetItem(4)->ArgCount, 3);
+    EXPECT_EQ(Utf8(Text(*tokens)), "=1+EDATE(45000,1)");
+    EXPECT_EQ(Utf8(book.AddInFunctionName(tokens->GetItem(1)->GetExternSheet(), 1)), "EDATE");
+    EXPECT_EQ(CoreErrorOf({new TTokenName(u"NOSUCHFUNCTION", u"", u""), number(1), new TTokenFunction(u"", 1)}), 52);
+
+    for (const char16_t *text :
+         {u"=1+EDATE(45000,1)", u"=EDATE(EDATE(45000,1),YEARFRAC(1,2))", u"=MyFunc(EDATE(1,2))"}) {
+        std::unique_ptr<TParsedTokenList> parsed = ParseFormulaText(&book, 1, text, 9, 4);
+        std::shared_ptr<ITokenList> presented = TokensToExpression(&book, *parsed);
+        std::unique_ptr<TParsedTokenList> converted = ConvertTokensToParsed(book, *presented);
+        EXPECT_EQ(BaseIds(*converted), BaseIds(*parsed)) << Utf8(text);
+        EXPECT_EQ(Utf8(Text(*converted)), Utf8(text));
+    }
 }
 
 TEST_F(TokenConversion, OperatorsTurnTheirOperandsIntoValues) {
@@ -216,10 +239,10 @@ TEST_F(TokenConversion, StructuredReferencesOfAnotherBookUseItsTableSheet) {
 TEST_F(TokenConversion, PeerFormulasSurviveTheirPresentation) {
     TTempFolder folder;
     std::string out;
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/formulas_workbook.py", "formulas",
-                          folder.File("formulas.xlsx")},
-                         &out),
-              0);
+    ASSERT_EQ(
+        RunProgram({"/usr/bin/python3", KV_TEST_DATA "/formulas_workbook.py", "formulas", folder.File("formulas.xlsx")},
+                   &out),
+        0);
     std::istringstream lines(out);
     int count = 0;
     for (std::string line; std::getline(lines, line); ++count) {

@@ -26,6 +26,7 @@ FORMULAS = [
     "=SUM({1,2;3,4})",
     "=IF(A1,,2)",
     "=SUM( A2 , A3 )",
+    "=EDATE(B2,1)+YEARFRAC(B2,B3,1)",
 ]
 
 
