@@ -151,7 +151,9 @@ void EngineTest::OdbcDatabase(const std::string &schema) {
 std::string EngineTest::RemoteDatabase(const std::string &schema) {
     Shell(DbFile, schema);
     Remote = std::make_unique<TSqliteServer>(DbFile);
-    EXPECT_TRUE(Remote->Start("127.0.0.1", 0));
+    // Tests stop the server and start it again on its port: an ephemeral port could be taken by
+    // another program's connection in between, and the engine would then ask to retry for ever.
+    EXPECT_TRUE(Remote->Start("127.0.0.1", FreeLoopbackPort()));
     RemotePort = Remote->Port();
     Engine->fRemotePort = RemotePort;
     return "*127.0.0.1";
